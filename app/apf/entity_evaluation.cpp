@@ -66,8 +66,8 @@ bool Usable(const EntityPassFailRecord& r) {
 struct SectionSearches {
   std::vector<int> inside;  // band ends inside the image, -1 for a section not measured
   std::vector<int> slot;    // a section's search, -1 for none
-  std::vector<NXR_POINT_2Df> firsts, seconds, points;
-  std::vector<float> starts, positions;
+  std::vector<NXR_POINT_2Df> firsts, seconds, points, nominals;
+  std::vector<float> starts, positions, distances;
   std::vector<int> statuses;
 };
 
@@ -103,17 +103,27 @@ void Measure(EntityEvaluationPass& pass, EntityPassFailRecord& r, bool validBand
       pass.image, static_cast<int>(count), searches->firsts.data(), searches->seconds.data(),
       searches->starts.data(), kPolarityDarkToBright, pass.threshold, kBilinear, kNearestEdgeFromStart,
       searches->points.data(), searches->positions.data(), searches->statuses.data());
+  // The distances of the edges found from their nominal points, the
+  // image's scale read once for them all.
+  auto found = [&](int slot) {
+    const float f = searches->positions[slot];
+    return searches->statuses[slot] == 0 && f >= 0 && f <= 1;
+  };
+  searches->nominals.resize(count);
+  for (std::size_t i = 0; i < n; ++i)
+    if (searches->slot[i] >= 0) searches->nominals[searches->slot[i]] = Pixel(r.crossSections[i], kNominalPoint);
+  searches->distances.assign(count, 0.0f);
+  NXR_MeasurementPointToPointDistances(pass.image, static_cast<int>(count), searches->points.data(),
+                                       searches->nominals.data(), searches->distances.data());
   for (std::size_t i = 0; i < n; ++i) {
     const int slot = searches->slot[i];
-    if (slot < 0) continue;
+    if (slot < 0 || !found(slot)) continue;
     EntityCrossSection& c = r.crossSections[i];
     const float f = searches->positions[slot];
-    if (searches->statuses[slot] != 0 || !(f >= 0 && f <= 1)) continue;
     const NXR_POINT_2Df edge = searches->points[slot];
     const auto [lo, hi] = APF_SearchOffsets(r, c.negativeTolerance, c.positiveTolerance, pass.k);
     const float span = hi - lo;
-    int distanceStatus = 0;
-    const float d = NXR_MeasurementPointToPointDistance(pass.image, edge, Pixel(c, kNominalPoint), &distanceStatus);
+    const float d = searches->distances[slot];
     const float shown = static_cast<float>(Units_ShownNumber(d, pass.decimals));
     c.deviation = lo + span * f < 0 ? -shown : shown;
     if (!(c.negativeTolerance == pass.lastNegative)) {

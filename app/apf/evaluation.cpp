@@ -120,8 +120,8 @@ void AppendLine(int i, const std::string& value, int verdict) {
 // its range from P3 to P2, started at the nominal point's place in it.
 struct EdgeSearches {
   std::vector<int> slot;  // a section's search, -1 for none
-  std::vector<NXR_POINT_2Df> firsts, seconds, points;
-  std::vector<float> starts, positions;
+  std::vector<NXR_POINT_2Df> firsts, seconds, points, locations;
+  std::vector<float> starts, positions, distances;  // distances from each point to its section's location
   std::vector<int> statuses;
 };
 
@@ -147,28 +147,33 @@ void SearchEdges(const Pass& pass, const ControlSectionSet& s, const std::vector
     searches->firsts.push_back(P[i][kSectionNegativeSearchEnd]);
     searches->seconds.push_back(P[i][kSectionPositiveSearchEnd]);
     searches->starts.push_back(b - a != 0 ? std::clamp(-a / (b - a), 0.0f, 1.0f) : 0.5f);
+    searches->locations.push_back(P[i][kSectionLocation]);
   }
   const std::size_t count = searches->firsts.size();
   searches->points.resize(count);
   searches->positions.assign(count, -1.0f);
   searches->statuses.assign(count, 1);
+  searches->distances.assign(count, 0.0f);
   if (count == 0) return;
   NXR_MeasurementGetEdgePointsAlongLineSegments(
       pass.image, static_cast<int>(count), searches->firsts.data(), searches->seconds.data(),
       searches->starts.data(), kPolarityDarkToBright, pass.settings.edgeThreshold, kBilinear, kNearestEdgeFromStart,
       searches->points.data(), searches->positions.data(), searches->statuses.data());
+  NXR_MeasurementPointToPointDistances(pass.image, static_cast<int>(count), searches->points.data(),
+                                       searches->locations.data(), searches->distances.data());
 }
 
-// The edge section i's search found; the side by where the edge lies
-// against the nominal point.
+// The edge section i's search found, its distance from the nominal point,
+// and the side by where it lies against that point.
 bool FoundEdge(const Pass& pass, const ControlSectionSet& s, int i, const EdgeSearches& searches,
-               NXR_POINT_2Df* edge, bool* positive) {
+               NXR_POINT_2Df* edge, float* distance, bool* positive) {
   const int slot = searches.slot[i];
   if (slot < 0) return false;
   const float f = searches.positions[slot];
   if (searches.statuses[slot] != 0 || !(f >= 0 && f <= 1)) return false;
   const auto [a, b] = SearchEnds(pass, s, i);
   *edge = searches.points[slot];
+  *distance = searches.distances[slot];
   *positive = (b - a) * f + a >= 0;
   return true;
 }
@@ -223,14 +228,18 @@ void EvaluateSection(const Pass& pass, ControlSectionSet& s, int i, const std::a
     endsInside = CountInside(pass.W, pass.H, BorderBand(pass.settings), P[kSectionPositiveEnd], P[kSectionNegativeEnd]);
     const float n = s.negativeTolerance[i], p = s.positiveTolerance[i];
     bool found = false, positive = true;
+    float d = 0;
     if (s.useForPassFail[i] == 1) {
-      if (s.passFailMode[i] == 0) found = FoundEdge(pass, s, i, searches, &edge, &positive);
-      else if (s.passFailMode[i] == 1) found = DatumPoint(pass, s, i, P[kSectionLocation], &edge);
+      if (s.passFailMode[i] == 0) {
+        found = FoundEdge(pass, s, i, searches, &edge, &d, &positive);
+      } else if (s.passFailMode[i] == 1) {
+        found = DatumPoint(pass, s, i, P[kSectionLocation], &edge);
+        int status = 0;
+        if (found) d = NXR_MeasurementPointToPointDistance(pass.image, edge, P[kSectionLocation], &status);
+      }
     }
     const bool outputs = pass.outputDue && s.outputDeviation[i] == 1;
     if (found) {
-      int status = 0;
-      const float d = NXR_MeasurementPointToPointDistance(pass.image, edge, P[kSectionLocation], &status);
       const float shown = static_cast<float>(Units_ShownNumber(d, pass.decimals));
       const float v = positive ? shown : -shown;
       passed = pass.lower(-n, pass.decimals) <= v && v <= pass.upper(p, pass.decimals) ? 1 : 0;

@@ -173,6 +173,13 @@ NXR_API float NXR_MeasurementGetCircleArea(ImageBuffer* image, const CircleRecor
 
 NXR_API float NXR_MeasurementPointToPointDistance(ImageBuffer* image, NXR_POINT_2Df first,
                                                   NXR_POINT_2Df second, int* status);
+// The distance above from firsts[i] to seconds[i] for each i below count,
+// into distances[i], the image's scale read once for them all. Returns 0,
+// the scale's read status (1 or 20; no distance written), 15 for a
+// negative count, or 25 for a missing array.
+NXR_API int NXR_MeasurementPointToPointDistances(ImageBuffer* image, int count,
+                                                 const NXR_POINT_2Df* firsts,
+                                                 const NXR_POINT_2Df* seconds, float* distances);
 NXR_API float NXR_MeasurementPointToPointDistanceInArbitraryUnits(NXR_POINT_2Df first,
                                                                   NXR_POINT_2Df second,
                                                                   int* status);

@@ -3,7 +3,8 @@
 // colour images and ranges (sub-pixel ends, ranges leaving the image on
 // every side, the smallest image, ranges longer than the sampler's
 // block), and the written-out parabola against the numerics family's
-// quadratic fit; the many-segment search against the one-segment export.
+// quadratic fit; the many-segment search and the many-pair distance
+// against the one-segment and one-pair exports.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -190,6 +191,32 @@ TEST_F(EdgeSearchReferenceTest, ManySegmentsSearchAsOneSegmentEach) {
   EXPECT_EQ(NXR_MeasurementGetEdgePointsAlongLineSegments(image, 0, nullptr, nullptr, nullptr, 0, 40.0f, 1, 0,
                                                           nullptr, nullptr, nullptr),
             0);
+}
+
+TEST_F(EdgeSearchReferenceTest, ManyDistancesAsOnePairEach) {
+  ImageBuffer* image = MakeImage(32, 32);
+  ASSERT_EQ(NXR_SetCalibrationCoefficients(image, CalibrationCoefficients{2.5e-6f, 3.1e-6f}), 0);
+  std::uniform_real_distribution<float> place(-50.0f, 80.0f);
+  std::vector<NXR_POINT_2Df> firsts, seconds;
+  for (int i = 0; i < 500; ++i) {
+    firsts.push_back({place(random_), place(random_)});
+    seconds.push_back({place(random_), place(random_)});
+  }
+  std::vector<float> distances(firsts.size(), -1.0f);
+  ASSERT_EQ(NXR_MeasurementPointToPointDistances(image, static_cast<int>(firsts.size()), firsts.data(),
+                                                 seconds.data(), distances.data()),
+            0);
+  for (std::size_t i = 0; i < firsts.size(); ++i) {
+    int status = -1;
+    const float d = NXR_MeasurementPointToPointDistance(image, firsts[i], seconds[i], &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(distances[i]), std::bit_cast<std::uint32_t>(d)) << i;
+  }
+  float d = 0;
+  EXPECT_EQ(NXR_MeasurementPointToPointDistances(nullptr, 1, firsts.data(), seconds.data(), &d), NXR_NULL_IMAGE);
+  EXPECT_EQ(NXR_MeasurementPointToPointDistances(image, -1, firsts.data(), seconds.data(), &d),
+            NXR_INVALID_PARAMETER);
+  EXPECT_EQ(NXR_MeasurementPointToPointDistances(image, 1, firsts.data(), nullptr, &d), NXR_NULL_DATA);
 }
 
 }  // namespace
