@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "nxr/core/dispatch.h"
 #include "nxr/gauge/common.h"
 #include "nxr/numerics/work_memory.h"
 
@@ -48,8 +49,8 @@ struct SamplePlaces {
   float fx[kBlock], fy[kBlock];
 };
 
-void PlaceSamples(int w, int h, NXR_POINT_2Df first, float dx, float dy, float last, int k0, int count,
-                  SamplePlaces* places) {
+[[gnu::always_inline]] inline void PlaceSamples(int w, int h, NXR_POINT_2Df first, float dx, float dy, float last,
+                                               int k0, int count, SamplePlaces* places) {
   for (int j = 0; j < count; ++j) {
     const float t = static_cast<float>(k0 + j) / last;
     const float x = first.x + t * dx;
@@ -67,10 +68,45 @@ void PlaceSamples(int w, int h, NXR_POINT_2Df first, float dx, float dy, float l
   }
 }
 
+// The placing for each instruction set: four samples at once on any
+// x86-64 processor, eight with AVX2, sixteen with AVX-512. Each sample's
+// operations are the same, in the same order, so all give the same places.
+using PlaceKernel = void (*)(int, int, NXR_POINT_2Df, float, float, float, int, int, SamplePlaces*);
+void PlaceSamplesBaseline(int w, int h, NXR_POINT_2Df first, float dx, float dy, float last, int k0, int count,
+                          SamplePlaces* places) {
+  PlaceSamples(w, h, first, dx, dy, last, k0, count, places);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void PlaceSamplesAvx2(int w, int h, NXR_POINT_2Df first, float dx, float dy, float last,
+                                              int k0, int count, SamplePlaces* places) {
+  PlaceSamples(w, h, first, dx, dy, last, k0, count, places);
+}
+[[gnu::target("avx512f,avx512vl,avx512bw,avx512dq")]] void PlaceSamplesAvx512(int w, int h, NXR_POINT_2Df first,
+                                                                              float dx, float dy, float last, int k0,
+                                                                              int count, SamplePlaces* places) {
+  PlaceSamples(w, h, first, dx, dy, last, k0, count, places);
+}
+#endif
+
+PlaceKernel ChosenPlaceKernel(SampleKernel kernel) {
+#if defined(__x86_64__)
+  switch (kernel) {
+    case SampleKernel::kWidest:
+      return CpuHasAvx512F() ? PlaceSamplesAvx512 : CpuHasAvx2() ? PlaceSamplesAvx2 : PlaceSamplesBaseline;
+    case SampleKernel::kAvx2: return PlaceSamplesAvx2;
+    case SampleKernel::kAvx512: return PlaceSamplesAvx512;
+    case SampleKernel::kBaseline: break;
+  }
+#else
+  (void)kernel;
+#endif
+  return PlaceSamplesBaseline;
+}
+
 }  // namespace
 
 void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, float dy, int n,
-                   int interpolationMode, float* profile) {
+                   int interpolationMode, float* profile, SampleKernel kernel) {
   const int w = image->width, h = image->height;
   const float last = static_cast<float>(n - 1);
   if (interpolationMode == 0) {
@@ -86,10 +122,11 @@ void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, floa
   }
   const std::uint8_t* bits = image->bits;
   const std::ptrdiff_t stride = RowStride(w);
+  const PlaceKernel place = ChosenPlaceKernel(kernel);
   SamplePlaces places;
   for (int k0 = 0; k0 < n; k0 += kBlock) {
     const int count = std::min(kBlock, n - k0);
-    PlaceSamples(w, h, first, dx, dy, last, k0, count, &places);
+    place(w, h, first, dx, dy, last, k0, count, &places);
     // The rows a range crosses (a page each) are asked for at once rather
     // than one after another as each sample reaches for them.
     for (int j = 0; j < count; ++j) {

@@ -2,16 +2,19 @@
 // they replace, bit for bit: the sampling one sample at a time on random
 // colour images and ranges (sub-pixel ends, ranges leaving the image on
 // every side, the smallest image, ranges longer than the sampler's
-// block), and the written-out parabola against the numerics family's
-// quadratic fit; the many-segment search and the many-pair distance
-// against the one-segment and one-pair exports.
+// block) through every kernel the processor runs, and the written-out
+// parabola against the numerics family's quadratic fit; the many-segment
+// search and the many-pair distance against the one-segment and one-pair
+// exports.
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <random>
 
 #include "gauge_fixture.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/gauge/edge_search.h"
 #include "nxr/numerics.h"
 
@@ -59,6 +62,21 @@ void ReferenceProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, f
   }
 }
 
+struct Kernel {
+  const char* name;
+  nxr::gauge::SampleKernel kernel;
+};
+
+// The sampling kernels this processor can run, the widest first.
+std::vector<Kernel> Kernels() {
+  std::vector<Kernel> kernels;
+  if (nxr::CpuHasAvx512F()) kernels.push_back({"AVX-512", nxr::gauge::SampleKernel::kAvx512});
+  if (nxr::CpuHasAvx2()) kernels.push_back({"AVX2", nxr::gauge::SampleKernel::kAvx2});
+  kernels.push_back({"baseline", nxr::gauge::SampleKernel::kBaseline});
+  kernels.push_back({"widest", nxr::gauge::SampleKernel::kWidest});
+  return kernels;
+}
+
 class EdgeSearchReferenceTest : public GaugeTest {
  protected:
   ImageBuffer* RandomImage(int w, int h) {
@@ -73,6 +91,8 @@ class EdgeSearchReferenceTest : public GaugeTest {
 };
 
 TEST_F(EdgeSearchReferenceTest, ProfileSamplesMatchOneSampleAtATime) {
+  if (!nxr::CpuHasAvx512F()) std::cout << "[ SKIPPED  ] the AVX-512 kernel: this processor cannot run it\n";
+  if (!nxr::CpuHasAvx2()) std::cout << "[ SKIPPED  ] the AVX2 kernel: this processor cannot run it\n";
   struct Size {
     int w, h;
   };
@@ -99,13 +119,15 @@ TEST_F(EdgeSearchReferenceTest, ProfileSamplesMatchOneSampleAtATime) {
       const int n = length(random_);
       for (int mode : {0, 1}) {
         if (far && mode == 0) continue;
-        ours.assign(static_cast<std::size_t>(n), -1.0f);
         reference.assign(static_cast<std::size_t>(n), -2.0f);
-        nxr::gauge::SampleProfile(image, a, b.x - a.x, b.y - a.y, n, mode, ours.data());
         ReferenceProfile(image, a, b.x - a.x, b.y - a.y, n, mode, reference.data());
-        ASSERT_EQ(std::memcmp(ours.data(), reference.data(), ours.size() * sizeof(float)), 0)
-            << "mode " << mode << ", " << n << " samples from (" << a.x << ", " << a.y << ") to (" << b.x << ", "
-            << b.y << ")";
+        for (const Kernel& kernel : Kernels()) {
+          ours.assign(static_cast<std::size_t>(n), -1.0f);
+          nxr::gauge::SampleProfile(image, a, b.x - a.x, b.y - a.y, n, mode, ours.data(), kernel.kernel);
+          ASSERT_EQ(std::memcmp(ours.data(), reference.data(), ours.size() * sizeof(float)), 0)
+              << kernel.name << ", mode " << mode << ", " << n << " samples from (" << a.x << ", " << a.y
+              << ") to (" << b.x << ", " << b.y << ")";
+        }
       }
     }
   }
