@@ -74,16 +74,24 @@ void Rotate(const CadOverlayPlacement& p, double point[2], double sign) {
   point[1] = r * std::sin(turned) + b;
 }
 
-void StageFollow(int follow, const CadOverlayPlacement& p, double point[2], const float* axes, double sign) {
+// On two values rather than an array: the mapping of every section point
+// keeps them in registers, where an array written a half at a time and
+// read whole stalled each call.
+[[gnu::always_inline]] inline void StageFollowXY(int follow, const CadOverlayPlacement& p, double& x, double& y,
+                                                 const float* axes, double sign) {
   if (follow != 1 || axes == nullptr) return;
   if (p.stageAxisX >= 0 && p.stageAxisX < kAxisCount) {
     const double s = MotionControl_GetAxisDirectionSign(p.stageAxisX);
-    point[0] += sign * s * (static_cast<double>(axes[p.stageAxisX]) + static_cast<double>(p.stageOffsetX));
+    x += sign * s * (static_cast<double>(axes[p.stageAxisX]) + static_cast<double>(p.stageOffsetX));
   }
   if (p.stageAxisY >= 0 && p.stageAxisY < kAxisCount) {
     const double s = MotionControl_GetAxisDirectionSign(p.stageAxisY);
-    point[1] += sign * s * (static_cast<double>(axes[p.stageAxisY]) + static_cast<double>(p.stageOffsetY));
+    y += sign * s * (static_cast<double>(axes[p.stageAxisY]) + static_cast<double>(p.stageOffsetY));
   }
+}
+
+void StageFollow(int follow, const CadOverlayPlacement& p, double point[2], const float* axes, double sign) {
+  StageFollowXY(follow, p, point[0], point[1], axes, sign);
 }
 
 template <typename Edit>
@@ -256,24 +264,28 @@ int DXFOverlay_SetupImageMapping(ImageBuffer* image, const CadDrawing* drawing) 
 int DXFOverlay_CadPointToImage(const CadDrawing* drawing, double point[2], const float* axisPositions) {
   if (drawing == nullptr) return 84;
   const CadImageMapping& m = tMapping.derived;
-  double p[2] = {point[0], point[1]};
-  if (tMapping.placement.rotation != 0.0f) Rotate(tMapping.placement, p, 1.0);
-  StageFollow(tMapping.followStage, tMapping.placement, p, axisPositions, 1.0);
+  double x = point[0], y = point[1];
+  if (tMapping.placement.rotation != 0.0f) {
+    double p[2] = {x, y};
+    Rotate(tMapping.placement, p, 1.0);
+    x = p[0], y = p[1];
+  }
+  StageFollowXY(tMapping.followStage, tMapping.placement, x, y, axisPositions, 1.0);
   const double cx = drawing->centreX, cy = drawing->centreY;
   const int scale = m.settings.scaleMode, origin = m.settings.originMode;
   if (scale == kScaleFit) {
-    point[0] = (p[0] - cx) * m.scaleX + m.fitOffsetX;
-    point[1] = (p[1] - cy) * m.scaleY + m.fitOffsetY;
+    point[0] = (x - cx) * m.scaleX + m.fitOffsetX;
+    point[1] = (y - cy) * m.scaleY + m.fitOffsetY;
     return 0;
   }
   if (scale != kScaleCalibrated && scale != kScaleFactor) return 0;
   double baseX, baseY, offX, offY;
   if (origin == kOriginMatchCentres) {
-    baseX = p[0] - cx, baseY = p[1] - cy, offX = m.matchOffsetX, offY = m.matchOffsetY;
+    baseX = x - cx, baseY = y - cy, offX = m.matchOffsetX, offY = m.matchOffsetY;
   } else if (origin == kOriginBottomLeft) {
-    baseX = p[0], baseY = p[1], offX = m.cornerOffsetX, offY = m.cornerOffsetY;
+    baseX = x, baseY = y, offX = m.cornerOffsetX, offY = m.cornerOffsetY;
   } else if (origin == kOriginCentre) {
-    baseX = p[0], baseY = p[1], offX = m.centreOriginOffsetX, offY = m.centreOriginOffsetY;
+    baseX = x, baseY = y, offX = m.centreOriginOffsetX, offY = m.centreOriginOffsetY;
   } else {
     return 0;
   }
