@@ -23,21 +23,6 @@ inline float Floor(float v) {
   return std::copysign(truncated > v ? truncated - 1.0f : truncated, v);
 }
 
-// The three terms of the luminance of a byte, as Luminance multiplies them:
-// a pixel's luminance is (red + green) + blue of these, the same sums.
-struct LuminanceTerms {
-  float red[256], green[256], blue[256];
-  LuminanceTerms() {
-    for (int v = 0; v < 256; ++v) {
-      red[v] = 0.299f * static_cast<float>(v);
-      green[v] = 0.587f * static_cast<float>(v);
-      blue[v] = 0.114f * static_cast<float>(v);
-    }
-  }
-  float operator()(const std::uint8_t* bgr) const { return red[bgr[2]] + green[bgr[1]] + blue[bgr[0]]; }
-};
-const LuminanceTerms kLuminance;
-
 // The places of up to kBlock bilinear samples: the pixel each blends from
 // (the pixel nearest inside, with both fractions 0 and no step right or up,
 // for a sample whose square leaves the image: the blend then gives that
@@ -68,39 +53,84 @@ struct SamplePlaces {
   }
 }
 
-// The placing for each instruction set: four samples at once on any
-// x86-64 processor, eight with AVX2, sixteen with AVX-512. Each sample's
-// operations are the same, in the same order, so all give the same places.
-using PlaceKernel = void (*)(int, int, NXR_POINT_2Df, float, float, float, int, int, SamplePlaces*);
-void PlaceSamplesBaseline(int w, int h, NXR_POINT_2Df first, float dx, float dy, float last, int k0, int count,
-                          SamplePlaces* places) {
-  PlaceSamples(w, h, first, dx, dy, last, k0, count, places);
+// The bytes of the four pixels each sample of a block blends (lower left,
+// lower right, upper left, upper right), gathered one by one so that their
+// luminances and blends can be worked out several samples at once.
+struct SampleBytes {
+  std::uint8_t blue[4][kBlock], green[4][kBlock], red[4][kBlock];
+};
+
+struct Block {
+  const std::uint8_t* bits;
+  std::ptrdiff_t stride;
+  int w, h;
+  NXR_POINT_2Df first;
+  float dx, dy, last;
+};
+
+// Samples k0 .. k0 + count - 1 into out: their places, their pixels (the
+// rows a range crosses, a page each, asked for at once rather than one
+// after another as each sample reaches for them), then the luminances and
+// blends, each sample's operations those of Luminance and the bilinear
+// blend, in their order.
+[[gnu::always_inline]] inline void SampleBlock(const Block& b, int k0, int count, float* out) {
+  SamplePlaces places;
+  PlaceSamples(b.w, b.h, b.first, b.dx, b.dy, b.last, k0, count, &places);
+  for (int j = 0; j < count; ++j) {
+    const std::uint8_t* p0 = b.bits + places.row[j] * b.stride + 3 * places.column[j];
+    __builtin_prefetch(p0);
+    __builtin_prefetch(p0 + places.inside[j] * b.stride);
+  }
+  SampleBytes bytes;
+  for (int j = 0; j < count; ++j) {
+    const std::uint8_t* p0 = b.bits + places.row[j] * b.stride + 3 * places.column[j];
+    const std::uint8_t* p1 = p0 + places.inside[j] * b.stride;
+    const int r = 3 * places.inside[j];
+    const std::uint8_t* pixel[4] = {p0, p0 + r, p1, p1 + r};
+    for (int q = 0; q < 4; ++q) {
+      bytes.blue[q][j] = pixel[q][0];
+      bytes.green[q][j] = pixel[q][1];
+      bytes.red[q][j] = pixel[q][2];
+    }
+  }
+  for (int j = 0; j < count; ++j) {
+    float l[4];
+    for (int q = 0; q < 4; ++q)
+      l[q] = 0.299f * bytes.red[q][j] + 0.587f * bytes.green[q][j] + 0.114f * bytes.blue[q][j];
+    const float l00 = l[0], l10 = l[1], l01 = l[2], l11 = l[3];
+    const float fx = places.fx[j], fy = places.fy[j];
+    out[j] = l00 + fx * (l10 - l00) + fy * (l01 - l00) + fx * fy * (l11 - l10 - l01 + l00);
+  }
 }
+
+// The block for each instruction set: four samples at once on any x86-64
+// processor, eight with AVX2, sixteen with AVX-512. Each sample's
+// operations are the same, in the same order, so all give the same profile.
+using BlockKernel = void (*)(const Block&, int, int, float*);
+void SampleBlockBaseline(const Block& b, int k0, int count, float* out) { SampleBlock(b, k0, count, out); }
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void PlaceSamplesAvx2(int w, int h, NXR_POINT_2Df first, float dx, float dy, float last,
-                                              int k0, int count, SamplePlaces* places) {
-  PlaceSamples(w, h, first, dx, dy, last, k0, count, places);
+[[gnu::target("avx2")]] void SampleBlockAvx2(const Block& b, int k0, int count, float* out) {
+  SampleBlock(b, k0, count, out);
 }
-[[gnu::target("avx512f,avx512vl,avx512bw,avx512dq")]] void PlaceSamplesAvx512(int w, int h, NXR_POINT_2Df first,
-                                                                              float dx, float dy, float last, int k0,
-                                                                              int count, SamplePlaces* places) {
-  PlaceSamples(w, h, first, dx, dy, last, k0, count, places);
+[[gnu::target("avx512f,avx512vl,avx512bw,avx512dq")]] void SampleBlockAvx512(const Block& b, int k0, int count,
+                                                                             float* out) {
+  SampleBlock(b, k0, count, out);
 }
 #endif
 
-PlaceKernel ChosenPlaceKernel(SampleKernel kernel) {
+BlockKernel ChosenBlockKernel(SampleKernel kernel) {
 #if defined(__x86_64__)
   switch (kernel) {
     case SampleKernel::kWidest:
-      return CpuHasAvx512F() ? PlaceSamplesAvx512 : CpuHasAvx2() ? PlaceSamplesAvx2 : PlaceSamplesBaseline;
-    case SampleKernel::kAvx2: return PlaceSamplesAvx2;
-    case SampleKernel::kAvx512: return PlaceSamplesAvx512;
+      return CpuHasAvx512F() ? SampleBlockAvx512 : CpuHasAvx2() ? SampleBlockAvx2 : SampleBlockBaseline;
+    case SampleKernel::kAvx2: return SampleBlockAvx2;
+    case SampleKernel::kAvx512: return SampleBlockAvx512;
     case SampleKernel::kBaseline: break;
   }
 #else
   (void)kernel;
 #endif
-  return PlaceSamplesBaseline;
+  return SampleBlockBaseline;
 }
 
 }  // namespace
@@ -120,30 +150,9 @@ void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, floa
     }
     return;
   }
-  const std::uint8_t* bits = image->bits;
-  const std::ptrdiff_t stride = RowStride(w);
-  const PlaceKernel place = ChosenPlaceKernel(kernel);
-  SamplePlaces places;
-  for (int k0 = 0; k0 < n; k0 += kBlock) {
-    const int count = std::min(kBlock, n - k0);
-    place(w, h, first, dx, dy, last, k0, count, &places);
-    // The rows a range crosses (a page each) are asked for at once rather
-    // than one after another as each sample reaches for them.
-    for (int j = 0; j < count; ++j) {
-      const std::uint8_t* p0 = bits + places.row[j] * stride + 3 * places.column[j];
-      __builtin_prefetch(p0);
-      __builtin_prefetch(p0 + places.inside[j] * stride);
-    }
-    for (int j = 0; j < count; ++j) {
-      const std::uint8_t* p0 = bits + places.row[j] * stride + 3 * places.column[j];
-      const std::uint8_t* p1 = p0 + places.inside[j] * stride;
-      const int r = 3 * places.inside[j];
-      const float fx = places.fx[j], fy = places.fy[j];
-      const float l00 = kLuminance(p0), l10 = kLuminance(p0 + r);
-      const float l01 = kLuminance(p1), l11 = kLuminance(p1 + r);
-      profile[k0 + j] = l00 + fx * (l10 - l00) + fy * (l01 - l00) + fx * fy * (l11 - l10 - l01 + l00);
-    }
-  }
+  const Block block{image->bits, RowStride(w), w, h, first, dx, dy, last};
+  const BlockKernel sample = ChosenBlockKernel(kernel);
+  for (int k0 = 0; k0 < n; k0 += kBlock) sample(block, k0, std::min(kBlock, n - k0), profile + k0);
 }
 
 namespace {
