@@ -45,10 +45,11 @@ void MapMarker(const EntityEvaluationPass& pass, EntityPassFailRecord& r, const 
 }
 
 void MapSection(const EntityEvaluationPass& pass, EntityCrossSection& c, const std::array<EntityPointD, 5>& points) {
-  for (int j = 0; j < 5; ++j) {
-    const NXR_POINT_2Df p = Map(pass, points[static_cast<std::size_t>(j)], false);
-    c.pixelPoints[static_cast<std::size_t>(j)] = {p.x, p.y};
-  }
+  double mapped[5][2];
+  for (std::size_t j = 0; j < 5; ++j) mapped[j][0] = points[j].x, mapped[j][1] = points[j].y;
+  DXFOverlay_CadPointsToImage(pass.drawing, mapped, 5, pass.axes.data());
+  for (int j = 0; j < 5; ++j)
+    c.pixelPoints[static_cast<std::size_t>(j)] = {static_cast<float>(mapped[j][0]), static_cast<float>(mapped[j][1])};
 }
 
 NXR_POINT_2Df Pixel(const EntityCrossSection& c, int which) {

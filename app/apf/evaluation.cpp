@@ -208,11 +208,10 @@ std::array<NXR_POINT_2Df, 5> ImagePoints(const Pass& pass, ControlSectionSet& s,
   std::array<NXR_POINT_2Df, 5> P{};
   const std::array<NXR_POINT_2Dd, 5> drawn =
       pass.freshGeometry ? APF_SectionDrawingPoints(&s, i, pass.settings.searchRangeFactor) : s.drawingPoints[i];
-  for (int j = 0; j < 5; ++j) {
-    double point[2] = {drawn[j].x, drawn[j].y};
-    DXFOverlay_CadPointToImage(pass.drawing, point, pass.axes);
-    P[j] = NXR_POINT_2Df{static_cast<float>(point[0]), static_cast<float>(point[1])};
-  }
+  double mapped[5][2];
+  for (int j = 0; j < 5; ++j) mapped[j][0] = drawn[j].x, mapped[j][1] = drawn[j].y;
+  DXFOverlay_CadPointsToImage(pass.drawing, mapped, 5, pass.axes);
+  for (int j = 0; j < 5; ++j) P[j] = NXR_POINT_2Df{static_cast<float>(mapped[j][0]), static_cast<float>(mapped[j][1])};
   return P;
 }
 
