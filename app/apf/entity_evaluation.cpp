@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "apf/apf.h"
 #include "apf/cross_sections.h"
@@ -44,10 +45,11 @@ void MapMarker(const EntityEvaluationPass& pass, EntityPassFailRecord& r, const 
 }
 
 void MapSection(const EntityEvaluationPass& pass, EntityCrossSection& c, const std::array<EntityPointD, 5>& points) {
-  for (int j = 0; j < 5; ++j) {
-    const NXR_POINT_2Df p = Map(pass, points[static_cast<std::size_t>(j)], false);
-    c.pixelPoints[static_cast<std::size_t>(j)] = {p.x, p.y};
-  }
+  double mapped[5][2];
+  for (std::size_t j = 0; j < 5; ++j) mapped[j][0] = points[j].x, mapped[j][1] = points[j].y;
+  DXFOverlay_CadPointsToImage(pass.drawing, mapped, 5, pass.axes.data());
+  for (int j = 0; j < 5; ++j)
+    c.pixelPoints[static_cast<std::size_t>(j)] = {static_cast<float>(mapped[j][0]), static_cast<float>(mapped[j][1])};
 }
 
 NXR_POINT_2Df Pixel(const EntityCrossSection& c, int which) {
@@ -60,39 +62,83 @@ bool Usable(const EntityPassFailRecord& r) {
          r.crossSections.size() == static_cast<std::size_t>(r.crossSectionCount);
 }
 
+// The edge searches of one record's measured cross sections, made together
+// so that the image is checked once for them all.
+struct SectionSearches {
+  std::vector<int> inside;  // band ends inside the image, -1 for a section not measured
+  std::vector<int> slot;    // a section's search, -1 for none
+  std::vector<NXR_POINT_2Df> firsts, seconds, points, nominals;
+  std::vector<float> starts, positions, distances;
+  std::vector<int> statuses;
+};
+
 // Steps shared by profile tolerance and the tooth / thread measurement:
-// the edge along the search range and its signed, shown deviation. Returns
-// how many band ends lie inside the image.
-int Measure(EntityEvaluationPass& pass, const EntityPassFailRecord& r, EntityCrossSection& c) {
-  const auto [lo, hi] = APF_SearchOffsets(r, c.negativeTolerance, c.positiveTolerance, pass.k);
-  const int e =
-      APF_CountPointsInsideBand(pass.W, pass.H, pass.border, Pixel(c, kPositiveBandEnd), Pixel(c, kNegativeBandEnd));
-  c.pass = 0, c.edgeFound = 0, c.edgePoint = {0, 0};
-  if (e < 1) return e;
-  const float span = hi - lo;
-  const float start = span != 0 ? std::clamp(-lo / span, 0.0f, 1.0f) : 0.5f;
-  float f = -1;
-  int status = 1;
-  const NXR_POINT_2Df edge = NXR_MeasurementGetEdgePointAlongLineSegment(
-      pass.image, Pixel(c, kNegativeSearchEnd), Pixel(c, kPositiveSearchEnd), kPolarityDarkToBright, pass.threshold,
-      kBilinear, &f, kNearestEdgeFromStart, start, &status);
-  if (status != 0 || !(f >= 0 && f <= 1)) return e;
-  int distanceStatus = 0;
-  const float d = NXR_MeasurementPointToPointDistance(pass.image, edge, Pixel(c, kNominalPoint), &distanceStatus);
-  const float shown = static_cast<float>(Units_ShownNumber(d, pass.decimals));
-  c.deviation = lo + span * f < 0 ? -shown : shown;
-  if (!(c.negativeTolerance == pass.lastNegative)) {
-    pass.lastNegative = c.negativeTolerance;
-    pass.shownLower = static_cast<float>(Units_ShownNumber(-c.negativeTolerance, pass.decimals));
+// the edge along the search range and its signed, shown deviation. The
+// sections measured are every one, or those with a valid band;
+// searches->inside says how many band ends of each lie inside the image.
+void Measure(EntityEvaluationPass& pass, EntityPassFailRecord& r, bool validBandsOnly, SectionSearches* searches) {
+  const std::size_t n = r.crossSections.size();
+  searches->inside.assign(n, -1);
+  searches->slot.assign(n, -1);
+  for (std::size_t i = 0; i < n; ++i) {
+    EntityCrossSection& c = r.crossSections[i];
+    if (validBandsOnly && c.bandValid != 1) continue;
+    const int e =
+        APF_CountPointsInsideBand(pass.W, pass.H, pass.border, Pixel(c, kPositiveBandEnd), Pixel(c, kNegativeBandEnd));
+    searches->inside[i] = e;
+    c.pass = 0, c.edgeFound = 0, c.edgePoint = {0, 0};
+    if (e < 1) continue;
+    const auto [lo, hi] = APF_SearchOffsets(r, c.negativeTolerance, c.positiveTolerance, pass.k);
+    const float span = hi - lo;
+    searches->slot[i] = static_cast<int>(searches->firsts.size());
+    searches->firsts.push_back(Pixel(c, kNegativeSearchEnd));
+    searches->seconds.push_back(Pixel(c, kPositiveSearchEnd));
+    searches->starts.push_back(span != 0 ? std::clamp(-lo / span, 0.0f, 1.0f) : 0.5f);
   }
-  if (!(c.positiveTolerance == pass.lastPositive)) {
-    pass.lastPositive = c.positiveTolerance;
-    pass.shownUpper = static_cast<float>(Units_ShownNumber(c.positiveTolerance, pass.decimals));
+  const std::size_t count = searches->firsts.size();
+  if (count == 0) return;
+  searches->points.resize(count);
+  searches->positions.assign(count, -1.0f);
+  searches->statuses.assign(count, 1);
+  NXR_MeasurementGetEdgePointsAlongLineSegments(
+      pass.image, static_cast<int>(count), searches->firsts.data(), searches->seconds.data(),
+      searches->starts.data(), kPolarityDarkToBright, pass.threshold, kBilinear, kNearestEdgeFromStart,
+      searches->points.data(), searches->positions.data(), searches->statuses.data());
+  // The distances of the edges found from their nominal points, the
+  // image's scale read once for them all.
+  auto found = [&](int slot) {
+    const float f = searches->positions[slot];
+    return searches->statuses[slot] == 0 && f >= 0 && f <= 1;
+  };
+  searches->nominals.resize(count);
+  for (std::size_t i = 0; i < n; ++i)
+    if (searches->slot[i] >= 0) searches->nominals[searches->slot[i]] = Pixel(r.crossSections[i], kNominalPoint);
+  searches->distances.assign(count, 0.0f);
+  NXR_MeasurementPointToPointDistances(pass.image, static_cast<int>(count), searches->points.data(),
+                                       searches->nominals.data(), searches->distances.data());
+  for (std::size_t i = 0; i < n; ++i) {
+    const int slot = searches->slot[i];
+    if (slot < 0 || !found(slot)) continue;
+    EntityCrossSection& c = r.crossSections[i];
+    const float f = searches->positions[slot];
+    const NXR_POINT_2Df edge = searches->points[slot];
+    const auto [lo, hi] = APF_SearchOffsets(r, c.negativeTolerance, c.positiveTolerance, pass.k);
+    const float span = hi - lo;
+    const float d = searches->distances[slot];
+    const float shown = static_cast<float>(Units_ShownNumber(d, pass.decimals));
+    c.deviation = lo + span * f < 0 ? -shown : shown;
+    if (!(c.negativeTolerance == pass.lastNegative)) {
+      pass.lastNegative = c.negativeTolerance;
+      pass.shownLower = static_cast<float>(Units_ShownNumber(-c.negativeTolerance, pass.decimals));
+    }
+    if (!(c.positiveTolerance == pass.lastPositive)) {
+      pass.lastPositive = c.positiveTolerance;
+      pass.shownUpper = static_cast<float>(Units_ShownNumber(c.positiveTolerance, pass.decimals));
+    }
+    c.pass = c.deviation < pass.shownLower || c.deviation > pass.shownUpper ? 0 : 1;
+    c.edgeFound = 1;
+    c.edgePoint = {edge.x, edge.y};
   }
-  c.pass = c.deviation < pass.shownLower || c.deviation > pass.shownUpper ? 0 : 1;
-  c.edgeFound = 1;
-  c.edgePoint = {edge.x, edge.y};
-  return e;
 }
 
 // q > p with q in single and p in double precision, as the share is shown.
@@ -105,10 +151,12 @@ bool ShareAbove(int failed, int counted, float percent) {
 void ProfileTolerance(EntityEvaluationPass& pass, EntityPassFailRecord& r) {
   bool considered = false;
   int counted = 0, failed = 0;
+  SectionSearches searches;
+  Measure(pass, r, true, &searches);
   for (std::size_t i = 0; i < r.crossSections.size(); ++i) {
     EntityCrossSection& c = r.crossSections[i];
-    if (c.bandValid != 1) continue;
-    const int e = Measure(pass, r, c);
+    const int e = searches.inside[i];
+    if (e < 0) continue;  // no valid band
     if (!((c.pass == 1 && e >= 1) || e == 2)) continue;
     considered = true;
     if (c.edgeFound == 1 && (r.largestDeviationFound == 0 || std::fabs(c.deviation) > std::fabs(r.largestDeviation))) {
@@ -202,10 +250,12 @@ void APF_EvaluateEntity(EntityEvaluationPass& pass, EntityPassFailRecord& r) {
   switch (r.test) {
     case 0: ProfileTolerance(pass, r); break;
     case 1: PresenceVerification(pass, r); break;
-    case 2:
+    case 2: {
       // The tooth / thread verification judges the deviations itself.
-      for (EntityCrossSection& c : r.crossSections) Measure(pass, r, c);
+      SectionSearches searches;
+      Measure(pass, r, false, &searches);
       break;
+    }
     default: break;
   }
 }

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apf/apf.h"
 #include "cad/cad_mapping.h"
@@ -113,22 +115,65 @@ void AppendLine(int i, const std::string& value, int verdict) {
   DataFile_AppendLine(App_MainWindow(), line.c_str());
 }
 
-// The edge along the search range from P3 to P2, started at the nominal
-// point's place in it; the side by where the edge lies against it.
-bool FindEdge(const Pass& pass, const ControlSectionSet& s, int i, const std::array<NXR_POINT_2Df, 5>& P,
-              NXR_POINT_2Df* edge, bool* positive) {
+// The edge searches of a pass, made together so that the image is checked
+// once for them all: each section that looks for the part's edge searches
+// its range from P3 to P2, started at the nominal point's place in it.
+struct EdgeSearches {
+  std::vector<int> slot;  // a section's search, -1 for none
+  std::vector<NXR_POINT_2Df> firsts, seconds, points, locations;
+  std::vector<float> starts, positions, distances;  // distances from each point to its section's location
+  std::vector<int> statuses;
+};
+
+// Where P3 and P2 lie along the section, as distances from its location.
+std::pair<float, float> SearchEnds(const Pass& pass, const ControlSectionSet& s, int i) {
   const float n = s.negativeTolerance[i], p = s.positiveTolerance[i];
   const float k = pass.settings.searchRangeFactor;
-  const float a = n >= 0 ? -(n * k) : n * k - n;  // where P3 and P2 lie along the section
-  const float b = p >= 0 ? p * k : p - p * k;
-  const float f0 = b - a != 0 ? std::clamp(-a / (b - a), 0.0f, 1.0f) : 0.5f;
-  float f = -1;
-  int status = 1;
-  const NXR_POINT_2Df found = NXR_MeasurementGetEdgePointAlongLineSegment(
-      pass.image, P[kSectionNegativeSearchEnd], P[kSectionPositiveSearchEnd], kPolarityDarkToBright,
-      pass.settings.edgeThreshold, kBilinear, &f, kNearestEdgeFromStart, f0, &status);
-  if (status != 0 || !(f >= 0 && f <= 1)) return false;
-  *edge = found;
+  return {n >= 0 ? -(n * k) : n * k - n, p >= 0 ? p * k : p - p * k};
+}
+
+bool SearchesEdge(const Pass& pass, const ControlSectionSet& s, int i) {
+  return !pass.sectionSetup && !pass.entitySetup && s.useForPassFail[i] == 1 && s.passFailMode[i] == 0;
+}
+
+void SearchEdges(const Pass& pass, const ControlSectionSet& s, const std::vector<std::array<NXR_POINT_2Df, 5>>& P,
+                 EdgeSearches* searches) {
+  const int n = static_cast<int>(P.size());
+  searches->slot.assign(static_cast<std::size_t>(n), -1);
+  for (int i = 0; i < n; ++i) {
+    if (!SearchesEdge(pass, s, i)) continue;
+    const auto [a, b] = SearchEnds(pass, s, i);
+    searches->slot[i] = static_cast<int>(searches->firsts.size());
+    searches->firsts.push_back(P[i][kSectionNegativeSearchEnd]);
+    searches->seconds.push_back(P[i][kSectionPositiveSearchEnd]);
+    searches->starts.push_back(b - a != 0 ? std::clamp(-a / (b - a), 0.0f, 1.0f) : 0.5f);
+    searches->locations.push_back(P[i][kSectionLocation]);
+  }
+  const std::size_t count = searches->firsts.size();
+  searches->points.resize(count);
+  searches->positions.assign(count, -1.0f);
+  searches->statuses.assign(count, 1);
+  searches->distances.assign(count, 0.0f);
+  if (count == 0) return;
+  NXR_MeasurementGetEdgePointsAlongLineSegments(
+      pass.image, static_cast<int>(count), searches->firsts.data(), searches->seconds.data(),
+      searches->starts.data(), kPolarityDarkToBright, pass.settings.edgeThreshold, kBilinear, kNearestEdgeFromStart,
+      searches->points.data(), searches->positions.data(), searches->statuses.data());
+  NXR_MeasurementPointToPointDistances(pass.image, static_cast<int>(count), searches->points.data(),
+                                       searches->locations.data(), searches->distances.data());
+}
+
+// The edge section i's search found, its distance from the nominal point,
+// and the side by where it lies against that point.
+bool FoundEdge(const Pass& pass, const ControlSectionSet& s, int i, const EdgeSearches& searches,
+               NXR_POINT_2Df* edge, float* distance, bool* positive) {
+  const int slot = searches.slot[i];
+  if (slot < 0) return false;
+  const float f = searches.positions[slot];
+  if (searches.statuses[slot] != 0 || !(f >= 0 && f <= 1)) return false;
+  const auto [a, b] = SearchEnds(pass, s, i);
+  *edge = searches.points[slot];
+  *distance = searches.distances[slot];
   *positive = (b - a) * f + a >= 0;
   return true;
 }
@@ -159,16 +204,19 @@ struct Counts {
   int allPassed = 1, anyCounted = 0;
 };
 
-void EvaluateSection(const Pass& pass, ControlSectionSet& s, int i, Counts* counts) {
+std::array<NXR_POINT_2Df, 5> ImagePoints(const Pass& pass, ControlSectionSet& s, int i) {
   std::array<NXR_POINT_2Df, 5> P{};
   const std::array<NXR_POINT_2Dd, 5> drawn =
       pass.freshGeometry ? APF_SectionDrawingPoints(&s, i, pass.settings.searchRangeFactor) : s.drawingPoints[i];
-  for (int j = 0; j < 5; ++j) {
-    double point[2] = {drawn[j].x, drawn[j].y};
-    DXFOverlay_CadPointToImage(pass.drawing, point, pass.axes);
-    P[j] = NXR_POINT_2Df{static_cast<float>(point[0]), static_cast<float>(point[1])};
-  }
+  double mapped[5][2];
+  for (int j = 0; j < 5; ++j) mapped[j][0] = drawn[j].x, mapped[j][1] = drawn[j].y;
+  DXFOverlay_CadPointsToImage(pass.drawing, mapped, 5, pass.axes);
+  for (int j = 0; j < 5; ++j) P[j] = NXR_POINT_2Df{static_cast<float>(mapped[j][0]), static_cast<float>(mapped[j][1])};
+  return P;
+}
 
+void EvaluateSection(const Pass& pass, ControlSectionSet& s, int i, const std::array<NXR_POINT_2Df, 5>& P,
+                     const EdgeSearches& searches, Counts* counts) {
   int endsInside = 0, passed = 0, measured = 0;
   NXR_POINT_2Df edge{0, 0};
   std::string text;
@@ -179,14 +227,18 @@ void EvaluateSection(const Pass& pass, ControlSectionSet& s, int i, Counts* coun
     endsInside = CountInside(pass.W, pass.H, BorderBand(pass.settings), P[kSectionPositiveEnd], P[kSectionNegativeEnd]);
     const float n = s.negativeTolerance[i], p = s.positiveTolerance[i];
     bool found = false, positive = true;
+    float d = 0;
     if (s.useForPassFail[i] == 1) {
-      if (s.passFailMode[i] == 0) found = FindEdge(pass, s, i, P, &edge, &positive);
-      else if (s.passFailMode[i] == 1) found = DatumPoint(pass, s, i, P[kSectionLocation], &edge);
+      if (s.passFailMode[i] == 0) {
+        found = FoundEdge(pass, s, i, searches, &edge, &d, &positive);
+      } else if (s.passFailMode[i] == 1) {
+        found = DatumPoint(pass, s, i, P[kSectionLocation], &edge);
+        int status = 0;
+        if (found) d = NXR_MeasurementPointToPointDistance(pass.image, edge, P[kSectionLocation], &status);
+      }
     }
     const bool outputs = pass.outputDue && s.outputDeviation[i] == 1;
     if (found) {
-      int status = 0;
-      const float d = NXR_MeasurementPointToPointDistance(pass.image, edge, P[kSectionLocation], &status);
       const float shown = static_cast<float>(Units_ShownNumber(d, pass.decimals));
       const float v = positive ? shown : -shown;
       passed = pass.lower(-n, pass.decimals) <= v && v <= pass.upper(p, pass.decimals) ? 1 : 0;
@@ -263,7 +315,11 @@ int Evaluate(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* s
 
   Counts counts;
   const int n = std::max(0, std::min<int>(s.count, static_cast<int>(s.location.size())));
-  for (int i = 0; i < n; ++i) EvaluateSection(pass, s, i, &counts);
+  std::vector<std::array<NXR_POINT_2Df, 5>> points(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) points[i] = ImagePoints(pass, s, i);
+  EdgeSearches searches;
+  SearchEdges(pass, s, points, &searches);
+  for (int i = 0; i < n; ++i) EvaluateSection(pass, s, i, points[i], searches, &counts);
   s.allPassed = counts.allPassed;
   s.anyCounted = counts.anyCounted;
   if (!pass.sectionSetup) APF_ClearControlSectionEvaluationRequest();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "acquisition/acquisition.h"
 #include "cad/cad_layout.h"
@@ -170,43 +171,55 @@ struct Pass {
   NXR_POINT_2Df centre{0, 0};
 };
 
-// The correction of an "Align to CAD" section: the part's edge along the
-// extended section, less the nominal point (or, for Fit, less the band's
-// limit on the edge's side). False when the section is skipped.
-bool AlignToCad(const Pass& pass, const ControlSectionSet& s, int j, NXR_POINT_2Df L, NXR_POINT_2Df* v) {
+// The edge search of an "Align to CAD" section: its band's ends on the
+// image and its range, which runs P tolerances each way (from the band's
+// far limit where a tolerance is negative and the band lies wholly on one
+// side), started at the nominal point's place in it.
+struct CadSearch {
+  NXR_POINT_2Df A{0, 0}, B{0, 0}, Em{0, 0}, Ep{0, 0};
+  float a = 0, c = 0, start = 0.5f;
+};
+
+CadSearch SearchOf(const Pass& pass, const ControlSectionSet& s, int j) {
   const double P = pass.apf.searchRangeFactor;
   const double lx = s.location[j].x, ly = s.location[j].y;
   const double ax = s.positiveEnd[j].x, ay = s.positiveEnd[j].y;
   const double bx = s.negativeEnd[j].x, by = s.negativeEnd[j].y;
   const float pos = s.positiveTolerance[j], neg = s.negativeTolerance[j];
-  // The search runs P tolerances each way (from the band's far limit where
-  // a tolerance is negative and the band lies wholly on one side).
   const double epx = pos >= 0 ? lx + P * (ax - lx) : ax - P * (ax - lx);
   const double epy = pos >= 0 ? ly + P * (ay - ly) : ay - P * (ay - ly);
   const double emx = neg >= 0 ? lx - P * (lx - bx) : bx + P * (lx - bx);
   const double emy = neg >= 0 ? ly - P * (ly - by) : by + P * (ly - by);
-  const NXR_POINT_2Df A = ToImage(pass.drawing, ax, ay, pass.axes), B = ToImage(pass.drawing, bx, by, pass.axes);
-  const NXR_POINT_2Df Ep = ToImage(pass.drawing, epx, epy, pass.axes);
-  const NXR_POINT_2Df Em = ToImage(pass.drawing, emx, emy, pass.axes);
+  CadSearch q;
+  q.A = ToImage(pass.drawing, ax, ay, pass.axes), q.B = ToImage(pass.drawing, bx, by, pass.axes);
+  q.Ep = ToImage(pass.drawing, epx, epy, pass.axes);
+  q.Em = ToImage(pass.drawing, emx, emy, pass.axes);
   const float Pf = static_cast<float>(P);
-  const float a = neg >= 0 ? -(neg * Pf) : neg * Pf - neg;
+  q.a = neg >= 0 ? -(neg * Pf) : neg * Pf - neg;
   const float b = pos >= 0 ? pos * Pf : pos - pos * Pf;
-  const float c = b - a;
-  const float f = c != 0 ? std::clamp(-a / c, 0.0f, 1.0f) : 0.5f;
-  float e = -1;
-  int status = 1;
-  const NXR_POINT_2Df G = NXR_MeasurementGetEdgePointAlongLineSegment(
-      pass.image, Em, Ep, kPolarityDarkToBright, pass.apf.edgeThreshold, kBilinear, &e, kNearestToStart, f, &status);
-  if (DXFOverlay_PassFail().countPointsInsideBorder(pass.W, pass.H, A, B) != 2 || status != 0 || !(e >= 0 && e <= 1)) return false;
+  q.c = b - q.a;
+  q.start = q.c != 0 ? std::clamp(-q.a / q.c, 0.0f, 1.0f) : 0.5f;
+  return q;
+}
+
+// The correction of an "Align to CAD" section from the edge G its search
+// found at e along the range (status its search's): the edge less the
+// nominal point (or, for Fit, less the band's limit on the edge's side).
+// False when the section is skipped.
+bool AlignToCad(const Pass& pass, const CadSearch& q, NXR_POINT_2Df G, float e, int status, NXR_POINT_2Df L,
+                NXR_POINT_2Df* v) {
+  if (DXFOverlay_PassFail().countPointsInsideBorder(pass.W, pass.H, q.A, q.B) != 2 || status != 0 ||
+      !(e >= 0 && e <= 1))
+    return false;
   if (pass.kind != kAutoAlignKindFit) {
     *v = NXR_POINT_2Df{G.x - L.x, G.y - L.y};
     return true;
   }
-  auto squared = [](NXR_POINT_2Df p, NXR_POINT_2Df q) {
-    const double x = p.x - q.x, y = p.y - q.y;
+  auto squared = [](NXR_POINT_2Df p, NXR_POINT_2Df r) {
+    const double x = p.x - r.x, y = p.y - r.y;
     return x * x + y * y;
   };
-  const NXR_POINT_2Df limit = a + e * c >= 0 ? A : B;
+  const NXR_POINT_2Df limit = q.a + e * q.c >= 0 ? q.A : q.B;
   if (squared(G, L) <= squared(limit, L)) return false;  // within its band
   *v = NXR_POINT_2Df{G.x - limit.x, G.y - limit.y};
   return true;
@@ -438,14 +451,43 @@ int DXFOverlay_MeasureAutoAlignPass(ImageBuffer* image, const CadDrawing* drawin
   const int buffer = r.imageBuffer.load();
 
   const int n = SectionCount(s);
+  auto measured = [&](int j) {
+    return s.useForAutoAlign[j] == 1 && s.alignedInSeries[j] != 1 &&
+           !(multiBuffer && s.imageBufferAssociated[j] == 1 && s.imageBufferNumber[j] != buffer);
+  };
+  // The edge searches of the pass, made together so that the image is
+  // checked once for them all.
+  std::vector<int> slot(static_cast<std::size_t>(n), -1);
+  std::vector<CadSearch> searches;
+  std::vector<NXR_POINT_2Df> firsts, seconds, edges;
+  std::vector<float> starts, positions;
+  std::vector<int> statuses;
   for (int j = 0; j < n; ++j) {
-    if (s.useForAutoAlign[j] != 1 || s.alignedInSeries[j] == 1) continue;
-    if (multiBuffer && s.imageBufferAssociated[j] == 1 && s.imageBufferNumber[j] != buffer) continue;
+    if (!measured(j) || s.alignMode[j] != 0) continue;
+    slot[j] = static_cast<int>(searches.size());
+    searches.push_back(SearchOf(pass, s, j));
+    firsts.push_back(searches.back().Em), seconds.push_back(searches.back().Ep);
+    starts.push_back(searches.back().start);
+  }
+  edges.resize(searches.size());
+  positions.assign(searches.size(), -1.0f);
+  statuses.assign(searches.size(), 1);
+  if (!searches.empty())
+    NXR_MeasurementGetEdgePointsAlongLineSegments(image, static_cast<int>(searches.size()), firsts.data(),
+                                                  seconds.data(), starts.data(), kPolarityDarkToBright,
+                                                  pass.apf.edgeThreshold, kBilinear, kNearestToStart, edges.data(),
+                                                  positions.data(), statuses.data());
+  for (int j = 0; j < n; ++j) {
+    if (!measured(j)) continue;
     const NXR_POINT_2Df L = ToImage(drawing, s.location[j].x, s.location[j].y, pass.axes);
     NXR_POINT_2Df v{0, 0};
     bool used = false;
-    if (s.alignMode[j] == 1) used = AlignToDatum(pass, s, j, L, &v);
-    else if (s.alignMode[j] == 0) used = AlignToCad(pass, s, j, L, &v);
+    if (s.alignMode[j] == 1) {
+      used = AlignToDatum(pass, s, j, L, &v);
+    } else if (s.alignMode[j] == 0) {
+      const int k = slot[j];
+      used = AlignToCad(pass, searches[k], edges[k], positions[k], statuses[k], L, &v);
+    }
     if (!used) continue;
     // Each section pulls x and y in proportion to how far its correction
     // points along that axis.

@@ -74,16 +74,33 @@ void Rotate(const CadOverlayPlacement& p, double point[2], double sign) {
   point[1] = r * std::sin(turned) + b;
 }
 
-void StageFollow(int follow, const CadOverlayPlacement& p, double point[2], const float* axes, double sign) {
+// The direction signs of the tracked stage axes, read once for a run of
+// points (1 where an axis is not tracked).
+struct FollowSigns {
+  double x = 1.0, y = 1.0;
+};
+FollowSigns ReadFollowSigns(int follow, const CadOverlayPlacement& p, const float* axes) {
+  FollowSigns s;
+  if (follow != 1 || axes == nullptr) return s;
+  if (p.stageAxisX >= 0 && p.stageAxisX < kAxisCount) s.x = MotionControl_GetAxisDirectionSign(p.stageAxisX);
+  if (p.stageAxisY >= 0 && p.stageAxisY < kAxisCount) s.y = MotionControl_GetAxisDirectionSign(p.stageAxisY);
+  return s;
+}
+
+// On two values rather than an array: the mapping of every section point
+// keeps them in registers, where an array written a half at a time and
+// read whole stalled each call.
+[[gnu::always_inline]] inline void StageFollowXY(int follow, const CadOverlayPlacement& p, double& x, double& y,
+                                                 const float* axes, double sign, const FollowSigns& signs) {
   if (follow != 1 || axes == nullptr) return;
-  if (p.stageAxisX >= 0 && p.stageAxisX < kAxisCount) {
-    const double s = MotionControl_GetAxisDirectionSign(p.stageAxisX);
-    point[0] += sign * s * (static_cast<double>(axes[p.stageAxisX]) + static_cast<double>(p.stageOffsetX));
-  }
-  if (p.stageAxisY >= 0 && p.stageAxisY < kAxisCount) {
-    const double s = MotionControl_GetAxisDirectionSign(p.stageAxisY);
-    point[1] += sign * s * (static_cast<double>(axes[p.stageAxisY]) + static_cast<double>(p.stageOffsetY));
-  }
+  if (p.stageAxisX >= 0 && p.stageAxisX < kAxisCount)
+    x += sign * signs.x * (static_cast<double>(axes[p.stageAxisX]) + static_cast<double>(p.stageOffsetX));
+  if (p.stageAxisY >= 0 && p.stageAxisY < kAxisCount)
+    y += sign * signs.y * (static_cast<double>(axes[p.stageAxisY]) + static_cast<double>(p.stageOffsetY));
+}
+
+void StageFollow(int follow, const CadOverlayPlacement& p, double point[2], const float* axes, double sign) {
+  StageFollowXY(follow, p, point[0], point[1], axes, sign, ReadFollowSigns(follow, p, axes));
 }
 
 template <typename Edit>
@@ -253,29 +270,35 @@ int DXFOverlay_SetupImageMapping(ImageBuffer* image, const CadDrawing* drawing) 
   return 0;
 }
 
-int DXFOverlay_CadPointToImage(const CadDrawing* drawing, double point[2], const float* axisPositions) {
-  if (drawing == nullptr) return 84;
-  const CadImageMapping& m = tMapping.derived;
-  double p[2] = {point[0], point[1]};
-  if (tMapping.placement.rotation != 0.0f) Rotate(tMapping.placement, p, 1.0);
-  StageFollow(tMapping.followStage, tMapping.placement, p, axisPositions, 1.0);
+namespace {
+
+[[gnu::always_inline]] inline void MapCadPoint(const ThreadMapping& t, const CadDrawing* drawing, double point[2],
+                                               const float* axisPositions, const FollowSigns& signs) {
+  const CadImageMapping& m = t.derived;
+  double x = point[0], y = point[1];
+  if (t.placement.rotation != 0.0f) {
+    double p[2] = {x, y};
+    Rotate(t.placement, p, 1.0);
+    x = p[0], y = p[1];
+  }
+  StageFollowXY(t.followStage, t.placement, x, y, axisPositions, 1.0, signs);
   const double cx = drawing->centreX, cy = drawing->centreY;
   const int scale = m.settings.scaleMode, origin = m.settings.originMode;
   if (scale == kScaleFit) {
-    point[0] = (p[0] - cx) * m.scaleX + m.fitOffsetX;
-    point[1] = (p[1] - cy) * m.scaleY + m.fitOffsetY;
-    return 0;
+    point[0] = (x - cx) * m.scaleX + m.fitOffsetX;
+    point[1] = (y - cy) * m.scaleY + m.fitOffsetY;
+    return;
   }
-  if (scale != kScaleCalibrated && scale != kScaleFactor) return 0;
+  if (scale != kScaleCalibrated && scale != kScaleFactor) return;
   double baseX, baseY, offX, offY;
   if (origin == kOriginMatchCentres) {
-    baseX = p[0] - cx, baseY = p[1] - cy, offX = m.matchOffsetX, offY = m.matchOffsetY;
+    baseX = x - cx, baseY = y - cy, offX = m.matchOffsetX, offY = m.matchOffsetY;
   } else if (origin == kOriginBottomLeft) {
-    baseX = p[0], baseY = p[1], offX = m.cornerOffsetX, offY = m.cornerOffsetY;
+    baseX = x, baseY = y, offX = m.cornerOffsetX, offY = m.cornerOffsetY;
   } else if (origin == kOriginCentre) {
-    baseX = p[0], baseY = p[1], offX = m.centreOriginOffsetX, offY = m.centreOriginOffsetY;
+    baseX = x, baseY = y, offX = m.centreOriginOffsetX, offY = m.centreOriginOffsetY;
   } else {
-    return 0;
+    return;
   }
   if (scale == kScaleCalibrated) {
     if (std::fabs(m.scaleX) > kTiny) point[0] = baseX / m.scaleX + offX;
@@ -284,6 +307,23 @@ int DXFOverlay_CadPointToImage(const CadDrawing* drawing, double point[2], const
     point[0] = baseX * m.scaleX + offX;
     point[1] = baseY * m.scaleY + offY;
   }
+}
+
+}  // namespace
+
+int DXFOverlay_CadPointToImage(const CadDrawing* drawing, double point[2], const float* axisPositions) {
+  if (drawing == nullptr) return 84;
+  const ThreadMapping& t = tMapping;
+  MapCadPoint(t, drawing, point, axisPositions, ReadFollowSigns(t.followStage, t.placement, axisPositions));
+  return 0;
+}
+
+int DXFOverlay_CadPointsToImage(const CadDrawing* drawing, double (*points)[2], int count,
+                                const float* axisPositions) {
+  if (drawing == nullptr) return 84;
+  const ThreadMapping& t = tMapping;
+  const FollowSigns signs = ReadFollowSigns(t.followStage, t.placement, axisPositions);
+  for (int i = 0; i < count; ++i) MapCadPoint(t, drawing, points[i], axisPositions, signs);
   return 0;
 }
 

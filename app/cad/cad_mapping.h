@@ -107,6 +107,10 @@ CadImageMapping DXFOverlay_GetImageMapping();
 
 int DXFOverlay_SetupImageMapping(ImageBuffer* image, const CadDrawing* drawing);
 int DXFOverlay_CadPointToImage(const CadDrawing* drawing, double point[2], const float* axisPositions);
+// The same for count points in place, the stage axes' direction signs read
+// once for them all (a pass maps several points a section).
+int DXFOverlay_CadPointsToImage(const CadDrawing* drawing, double (*points)[2], int count,
+                                const float* axisPositions);
 int DXFOverlay_ImagePointToCad(const CadDrawing* drawing, double point[2], const float* axisPositions);
 double* DXFOverlay_GetDrawingScale(double scale[2]);
 void DXFOverlay_RotatePoint(double point[2]);

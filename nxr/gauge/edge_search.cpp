@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
+#include "nxr/core/dispatch.h"
 #include "nxr/gauge/common.h"
-#include "nxr/numerics.h"
 #include "nxr/numerics/work_memory.h"
 
 namespace nxr::gauge {
@@ -21,9 +23,120 @@ inline float Floor(float v) {
   return std::copysign(truncated > v ? truncated - 1.0f : truncated, v);
 }
 
-// Luminance profile of n samples from first to second (internal rows).
+// The places of up to kBlock bilinear samples: the pixel each blends from
+// (the pixel nearest inside, with both fractions 0 and no step right or up,
+// for a sample whose square leaves the image: the blend then gives that
+// pixel's luminance unchanged), and the two fractions. Written without
+// branches, so that the compiler can place several samples at once.
+constexpr int kBlock = 32;
+struct SamplePlaces {
+  int column[kBlock], row[kBlock], inside[kBlock];
+  float fx[kBlock], fy[kBlock];
+};
+
+[[gnu::always_inline]] inline void PlaceSamples(int w, int h, NXR_POINT_2Df first, float dx, float dy, float last,
+                                               int k0, int count, SamplePlaces* places) {
+  for (int j = 0; j < count; ++j) {
+    const float t = static_cast<float>(k0 + j) / last;
+    const float x = first.x + t * dx;
+    const float y = first.y + t * dy;
+    const float fxFloor = Floor(x), fyFloor = Floor(y);
+    // Positions beyond the int range clamp like any other outside position.
+    const int column = fxFloor < -1.0f ? -1 : fxFloor > static_cast<float>(w) ? w : static_cast<int>(fxFloor);
+    const int row = fyFloor < -1.0f ? -1 : fyFloor > static_cast<float>(h) ? h : static_cast<int>(fyFloor);
+    const bool inside = column >= 0 && column < w - 1 && row >= 0 && row < h - 1;
+    places->column[j] = std::clamp(column, 0, w - 1);
+    places->row[j] = std::clamp(row, 0, h - 1);
+    places->inside[j] = inside ? 1 : 0;
+    places->fx[j] = inside ? x - static_cast<float>(column) : 0.0f;
+    places->fy[j] = inside ? y - static_cast<float>(row) : 0.0f;
+  }
+}
+
+// The bytes of the four pixels each sample of a block blends (lower left,
+// lower right, upper left, upper right), gathered one by one so that their
+// luminances and blends can be worked out several samples at once.
+struct SampleBytes {
+  std::uint8_t blue[4][kBlock], green[4][kBlock], red[4][kBlock];
+};
+
+struct Block {
+  const std::uint8_t* bits;
+  std::ptrdiff_t stride;
+  int w, h;
+  NXR_POINT_2Df first;
+  float dx, dy, last;
+};
+
+// Samples k0 .. k0 + count - 1 into out: their places, their pixels (the
+// rows a range crosses, a page each, asked for at once rather than one
+// after another as each sample reaches for them), then the luminances and
+// blends, each sample's operations those of Luminance and the bilinear
+// blend, in their order.
+[[gnu::always_inline]] inline void SampleBlock(const Block& b, int k0, int count, float* out) {
+  SamplePlaces places;
+  PlaceSamples(b.w, b.h, b.first, b.dx, b.dy, b.last, k0, count, &places);
+  for (int j = 0; j < count; ++j) {
+    const std::uint8_t* p0 = b.bits + places.row[j] * b.stride + 3 * places.column[j];
+    __builtin_prefetch(p0);
+    __builtin_prefetch(p0 + places.inside[j] * b.stride);
+  }
+  SampleBytes bytes;
+  for (int j = 0; j < count; ++j) {
+    const std::uint8_t* p0 = b.bits + places.row[j] * b.stride + 3 * places.column[j];
+    const std::uint8_t* p1 = p0 + places.inside[j] * b.stride;
+    const int r = 3 * places.inside[j];
+    const std::uint8_t* pixel[4] = {p0, p0 + r, p1, p1 + r};
+    for (int q = 0; q < 4; ++q) {
+      bytes.blue[q][j] = pixel[q][0];
+      bytes.green[q][j] = pixel[q][1];
+      bytes.red[q][j] = pixel[q][2];
+    }
+  }
+  for (int j = 0; j < count; ++j) {
+    float l[4];
+    for (int q = 0; q < 4; ++q)
+      l[q] = 0.299f * bytes.red[q][j] + 0.587f * bytes.green[q][j] + 0.114f * bytes.blue[q][j];
+    const float l00 = l[0], l10 = l[1], l01 = l[2], l11 = l[3];
+    const float fx = places.fx[j], fy = places.fy[j];
+    out[j] = l00 + fx * (l10 - l00) + fy * (l01 - l00) + fx * fy * (l11 - l10 - l01 + l00);
+  }
+}
+
+// The block for each instruction set: four samples at once on any x86-64
+// processor, eight with AVX2, sixteen with AVX-512. Each sample's
+// operations are the same, in the same order, so all give the same profile.
+using BlockKernel = void (*)(const Block&, int, int, float*);
+void SampleBlockBaseline(const Block& b, int k0, int count, float* out) { SampleBlock(b, k0, count, out); }
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void SampleBlockAvx2(const Block& b, int k0, int count, float* out) {
+  SampleBlock(b, k0, count, out);
+}
+[[gnu::target("avx512f,avx512vl,avx512bw,avx512dq")]] void SampleBlockAvx512(const Block& b, int k0, int count,
+                                                                             float* out) {
+  SampleBlock(b, k0, count, out);
+}
+#endif
+
+BlockKernel ChosenBlockKernel(SampleKernel kernel) {
+#if defined(__x86_64__)
+  switch (kernel) {
+    case SampleKernel::kWidest:
+      return CpuHasAvx512F() ? SampleBlockAvx512 : CpuHasAvx2() ? SampleBlockAvx2 : SampleBlockBaseline;
+    case SampleKernel::kAvx2: return SampleBlockAvx2;
+    case SampleKernel::kAvx512: return SampleBlockAvx512;
+    case SampleKernel::kBaseline: break;
+  }
+#else
+  (void)kernel;
+#endif
+  return SampleBlockBaseline;
+}
+
+}  // namespace
+
 void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, float dy, int n,
-                   int interpolationMode, float* profile) {
+                   int interpolationMode, float* profile, SampleKernel kernel) {
   const int w = image->width, h = image->height;
   const float last = static_cast<float>(n - 1);
   if (interpolationMode == 0) {
@@ -37,26 +150,12 @@ void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, floa
     }
     return;
   }
-  for (int k = 0; k < n; ++k) {
-    const float t = static_cast<float>(k) / last;
-    const float x = first.x + t * dx;
-    const float y = first.y + t * dy;
-    const float fxFloor = Floor(x), fyFloor = Floor(y);
-    // Positions beyond the int range clamp like any other outside position.
-    const int column = fxFloor < -1.0f ? -1 : fxFloor > static_cast<float>(w) ? w : static_cast<int>(fxFloor);
-    const int row = fyFloor < -1.0f ? -1 : fyFloor > static_cast<float>(h) ? h : static_cast<int>(fyFloor);
-    if (column < 0 || column >= w - 1 || row < 0 || row >= h - 1) {
-      profile[k] = Luminance(PixelAt(image, std::clamp(column, 0, w - 1), std::clamp(row, 0, h - 1)));
-      continue;
-    }
-    const float fx = x - static_cast<float>(column), fy = y - static_cast<float>(row);
-    const std::uint8_t* p0 = PixelAt(image, column, row);
-    const std::uint8_t* p1 = p0 + RowStride(w);
-    const float l00 = Luminance(p0), l10 = Luminance(p0 + 3);
-    const float l01 = Luminance(p1), l11 = Luminance(p1 + 3);
-    profile[k] = l00 + fx * (l10 - l00) + fy * (l01 - l00) + fx * fy * (l11 - l10 - l01 + l00);
-  }
+  const Block block{image->bits, RowStride(w), w, h, first, dx, dy, last};
+  const BlockKernel sample = ChosenBlockKernel(kernel);
+  for (int k0 = 0; k0 < n; k0 += kBlock) sample(block, k0, std::min(kBlock, n - k0), profile + k0);
 }
+
+namespace {
 
 struct Extremes {
   float min, max;
@@ -148,19 +247,47 @@ float Refine(const float* v, int p, int n) {
 
 }  // namespace
 
+// The quadratic fit of the numerics family through (-1, a), (0, b), (1, c),
+// written out: its kept inverse for these abscissae has the entries 0, 1,
+// 0 / -0.5, 0, 0.5 / 0.5, -1, 0.5, all exact, so the coefficients below are
+// its sums bit for bit, and the early answers are its own.
 float PeakOffset(float a, float b, float c, int* status) {
-  int st = NXR_OK;
-  const NXR_POINT_2Df peak =
-      NXR_FindMaxOf2DFunctUsingQuadInterpol({-1.0f, a}, {0.0f, b}, {1.0f, c}, &st);
-  if (status) *status = st;
-  if (st != NXR_OK || !(peak.x >= -1.0f && peak.x <= 1.0f)) return 0.0f;
-  return peak.x;
+  if (status) *status = NXR_OK;
+  if (a > b || c > b) {  // the middle sample is not the peak
+    if (status) *status = NXR_INVALID_PARAMETER;
+    return 0.0f;
+  }
+  float x;
+  if (a == b && b == c) {
+    x = 0.0f;
+  } else if (a == b) {
+    x = -0.5f;
+  } else if (b == c) {
+    x = 0.5f;
+  } else {
+    const float c1 = 0.5f * c - 0.5f * a;
+    const float c2 = (0.5f * a - b) + 0.5f * c;
+    if (std::fabs(c2) < 1e-10f) {
+      if (status) *status = NXR_INVALID_PARAMETER;
+      return 0.0f;
+    }
+    x = -c1 / (2.0f * c2);
+  }
+  if (!(x >= -1.0f && x <= 1.0f)) return 0.0f;
+  return x;
 }
 
 int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,
                          int polarity, float threshold, int interpolationMode, int searchMode,
                          float startFraction, float* fraction) {
   if (const int check = nxr::CheckImage(image)) return check;
+  return FindEdgeInCheckedImage(image, first, second, polarity, threshold, interpolationMode, searchMode,
+                                startFraction, fraction);
+}
+
+int FindEdgeInCheckedImage(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second, int polarity,
+                           float threshold, int interpolationMode, int searchMode, float startFraction,
+                           float* fraction) {
   if (polarity != 0 && polarity != 1) return NXR_INVALID_PARAMETER;
   if (searchMode < 0 || searchMode > 2) return NXR_INVALID_PARAMETER;
   if (searchMode != 0 && !(startFraction >= 0.0f && startFraction <= 1.0f))

@@ -17,6 +17,22 @@ namespace nxr::gauge {
 int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,
                          int polarity, float threshold, int interpolationMode, int searchMode,
                          float startFraction, float* fraction);
+// The same for an image its caller has checked (nxr::CheckImage) once for
+// many searches.
+int FindEdgeInCheckedImage(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second, int polarity,
+                           float threshold, int interpolationMode, int searchMode, float startFraction,
+                           float* fraction);
+
+// The instruction set that places bilinear samples: the widest the
+// processor has, or one named (the tests run each the processor can).
+enum class SampleKernel { kWidest, kBaseline, kAvx2, kAvx512 };
+
+// The luminance of n samples spaced evenly from first to first + (dx, dy)
+// (internal rows): interpolationMode 0 the nearest pixel's, 1 bilinear,
+// the pixel nearest inside for a sample whose square leaves the image.
+// Every kernel gives the same profile, bit for bit.
+void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, float dy, int n,
+                   int interpolationMode, float* profile, SampleKernel kernel = SampleKernel::kWidest);
 
 // Offset of the peak of the parabola through (-1, a), (0, b), (1, c), kept
 // only within [-1, 1] (else 0). *status receives the fit's failure, if any.

@@ -90,6 +90,28 @@ NXR_POINT_2Df NXR_MeasurementGetEdgePointAlongLineSegment(ImageBuffer* image, NX
   return NXR_POINT_2Df{first.x + t * (second.x - first.x), first.y + t * (second.y - first.y)};
 } NXR_CATCH_INTO(status)
 
+int NXR_MeasurementGetEdgePointsAlongLineSegments(ImageBuffer* image, int count, const NXR_POINT_2Df* firsts,
+                                                  const NXR_POINT_2Df* seconds, const float* startFractions,
+                                                  int polarity, float threshold, int interpolationMode,
+                                                  int searchMode, NXR_POINT_2Df* points, float* positions,
+                                                  int* statuses) try {
+  if (const int check = nxr::CheckImage(image)) return check;
+  if (count < 0) return NXR_INVALID_PARAMETER;
+  if (count > 0 && (!firsts || !seconds || !startFractions || !points || !positions || !statuses))
+    return NXR_NULL_DATA;
+  for (int i = 0; i < count; ++i) {
+    const NXR_POINT_2Df first = firsts[i], second = seconds[i];
+    float t = 0.0f;
+    statuses[i] = nxr::gauge::FindEdgeInCheckedImage(image, first, second, polarity, threshold, interpolationMode,
+                                                     searchMode, startFractions[i], &t);
+    positions[i] = statuses[i] == NXR_OK ? t : 0.0f;
+    points[i] = statuses[i] == NXR_OK
+                    ? NXR_POINT_2Df{first.x + t * (second.x - first.x), first.y + t * (second.y - first.y)}
+                    : first;
+  }
+  return NXR_OK;
+} NXR_CATCH_AS_STATUS
+
 NXR_POINT_2Df NXR_MeasurementGetCircleCenterPoint(ImageBuffer* image, const CircleRecord* circle,
                                                   int* status) try {
   if (!nxr::IsInitialized()) {

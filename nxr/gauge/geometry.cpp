@@ -413,14 +413,30 @@ float NXR_MeasurementGetCircleArea(ImageBuffer* image, const CircleRecord* circl
 
 // ---- distances and units -------------------------------------------------------
 
+namespace {
+float ScaledDistance(const nxr::gauge::Scale& scale, NXR_POINT_2Df first, NXR_POINT_2Df second) {
+  const float dx = std::fabs(second.x - first.x) * scale.x * scale.units;
+  const float dy = std::fabs(second.y - first.y) * scale.y * scale.units;
+  return std::sqrt(dx * dx + dy * dy);
+}
+}  // namespace
+
 float NXR_MeasurementPointToPointDistance(ImageBuffer* image, NXR_POINT_2Df first,
                                           NXR_POINT_2Df second, int* status) try {
   nxr::gauge::Scale scale;
   if (!ScaleOf(image, &scale, status)) return 0.0f;
-  const float dx = std::fabs(second.x - first.x) * scale.x * scale.units;
-  const float dy = std::fabs(second.y - first.y) * scale.y * scale.units;
-  return std::sqrt(dx * dx + dy * dy);
+  return ScaledDistance(scale, first, second);
 } NXR_CATCH_INTO(status)
+
+int NXR_MeasurementPointToPointDistances(ImageBuffer* image, int count, const NXR_POINT_2Df* firsts,
+                                         const NXR_POINT_2Df* seconds, float* distances) try {
+  nxr::gauge::Scale scale;
+  if (const int st = nxr::gauge::ReadScale(image, &scale)) return st;
+  if (count < 0) return NXR_INVALID_PARAMETER;
+  if (count > 0 && (!firsts || !seconds || !distances)) return NXR_NULL_DATA;
+  for (int i = 0; i < count; ++i) distances[i] = ScaledDistance(scale, firsts[i], seconds[i]);
+  return NXR_OK;
+} NXR_CATCH_AS_STATUS
 
 float NXR_MeasurementPointToPointDistanceInArbitraryUnits(NXR_POINT_2Df first,
                                                           NXR_POINT_2Df second, int* status) try {

@@ -77,6 +77,19 @@ NXR_API NXR_POINT_2Df NXR_MeasurementFindPoint(ImageBuffer* image, int* status, 
 NXR_API NXR_POINT_2Df NXR_MeasurementGetEdgePointAlongLineSegment(
     ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second, int polarity, float threshold,
     int interpolationMode, float* position, int searchMode, float startFraction, int* status);
+// The same search along each of count segments of one image (firsts[i] to
+// seconds[i], started at startFractions[i]), the image checked once for
+// them all: statuses[i], positions[i] and points[i] are what the search
+// above gives for that segment (position 0 and the point `first` where its
+// status is not 0). Returns 0, the image check's code (no search made), 15
+// for a negative count, or 25 for a missing array.
+NXR_API int NXR_MeasurementGetEdgePointsAlongLineSegments(ImageBuffer* image, int count,
+                                                          const NXR_POINT_2Df* firsts,
+                                                          const NXR_POINT_2Df* seconds,
+                                                          const float* startFractions, int polarity,
+                                                          float threshold, int interpolationMode,
+                                                          int searchMode, NXR_POINT_2Df* points,
+                                                          float* positions, int* statuses);
 NXR_API NXR_POINT_2Df NXR_MeasurementGetCircleCenterPoint(ImageBuffer* image,
                                                           const CircleRecord* circle, int* status);
 
@@ -160,6 +173,13 @@ NXR_API float NXR_MeasurementGetCircleArea(ImageBuffer* image, const CircleRecor
 
 NXR_API float NXR_MeasurementPointToPointDistance(ImageBuffer* image, NXR_POINT_2Df first,
                                                   NXR_POINT_2Df second, int* status);
+// The distance above from firsts[i] to seconds[i] for each i below count,
+// into distances[i], the image's scale read once for them all. Returns 0,
+// the scale's read status (1 or 20; no distance written), 15 for a
+// negative count, or 25 for a missing array.
+NXR_API int NXR_MeasurementPointToPointDistances(ImageBuffer* image, int count,
+                                                 const NXR_POINT_2Df* firsts,
+                                                 const NXR_POINT_2Df* seconds, float* distances);
 NXR_API float NXR_MeasurementPointToPointDistanceInArbitraryUnits(NXR_POINT_2Df first,
                                                                   NXR_POINT_2Df second,
                                                                   int* status);

@@ -1,6 +1,7 @@
 // Drawing-to-image mapping: scale and origin modes against a plain
 // double-precision oracle, rotation, the stage-follow offset, and forward
-// then inverse returning the point.
+// then inverse returning the point; many points mapped at once as each
+// alone.
 #include <cmath>
 #include <thread>
 
@@ -201,6 +202,17 @@ TEST_F(Mapping, ForwardAgreesWithTheOracleAndInverseReturnsThePoint) {
           EXPECT_NEAR(point[0], x, 1e-9 * size) << scale << "/" << origin;
           EXPECT_NEAR(point[1], y, 1e-9 * size) << scale << "/" << origin;
         }
+      }
+      // Many points at once map as each does alone, bit for bit.
+      double many[12][2], one[12][2];
+      for (int i = 0; i < 12; ++i) {
+        many[i][0] = one[i][0] = -20.0 + 11.0 * i, many[i][1] = one[i][1] = -5.0 + 4.5 * i;
+        DXFOverlay_CadPointToImage(drawing, one[i], axes);
+      }
+      ASSERT_EQ(DXFOverlay_CadPointsToImage(drawing, many, 12, axes), 0);
+      for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(many[i][0], one[i][0]) << scale << "/" << origin << " point " << i;
+        EXPECT_EQ(many[i][1], one[i][1]) << scale << "/" << origin << " point " << i;
       }
     }
   }
