@@ -15,6 +15,7 @@
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
 #include "nxr/analysis/barcode2d/barcode_images.h"
+#include "nxr/core/row_bands.h"
 #include "nxr/kernels/gradient.h"
 #include "support/textured_barcode_frame.h"
 
@@ -310,21 +311,28 @@ TEST_F(LinearLocation, WidthExtentsEndInTheQuietZones) {
 // operator), 0 on the border rows and columns. Frames narrower and wider
 // than the pass's stretch of columns, last blocks cut short, the smallest
 // images; the kernel gradient prepared first leaves its own magnitudes in
-// every row.
+// every row. The pass goes in row bands: one thread or three, the same.
 TEST_F(LinearLocation, MagnitudeRowsAndBlockMaximaAreThePlainOperators) {
   struct Size {
-    int w, h;
+    int w, h, threads;
   };
+  struct RestoreThreads {
+    int threads = nxr::ThreadsInUse();
+    ~RestoreThreads() { nxr::SetThreadsInUse(threads); }
+  } restore;
   cv::RNG rng(7);
-  for (const Size size : {Size{1300, 37}, Size{2049, 20}, Size{1024, 6}, Size{70, 9}, Size{64, 4}, Size{4, 5}}) {
+  for (const Size size : {Size{1300, 37, 1}, Size{1300, 150, 3}, Size{2049, 20, 1}, Size{1024, 6, 3},
+                          Size{70, 9, 1}, Size{64, 4, 1}, Size{4, 5, 1}}) {
     const int w = size.w, h = size.h;
+    nxr::SetThreadsInUse(size.threads);
     cv::Mat frame(h, w, CV_8UC1);
     rng.fill(frame, cv::RNG::UNIFORM, 0, 256);
     nxrtest::Image image = barcodetest::ToImage(frame);
     ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
     BarCode1DStructure& tool = *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
     for (const int op : {1, 0, 2, 3}) {
-      SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", operator " + std::to_string(op));
+      SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", operator " + std::to_string(op) + ", " +
+                   std::to_string(size.threads) + " threads");
       BarCode1DCalculationParams c{};
       ASSERT_EQ(NXR_1DBarCodeGetCalculationParams(image.get(), &c), 0);
       c.gradientOperator = op;
