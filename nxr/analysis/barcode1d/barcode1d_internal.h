@@ -42,10 +42,11 @@ struct BarCode1DStructure {
   int grayscaleVariable = 3;
   std::vector<float> magnitude;  // gradient planes of the whole image
   // With the Sobel operators, location's pass over the whole frame keeps
-  // each row's block maxima alone, and a magnitude row is made from the grey
-  // plane when location first reads it (1 here until then): the rows it
-  // reads are those around the symbol. Empty: every row is made.
-  std::vector<std::uint8_t> magnitudeRowPending;
+  // each row's block maxima alone, and the magnitudes of a block (as the
+  // block maxima's) are made from the grey plane when location first reads
+  // them (1 here until then, block b of row y at b x height + y): the blocks
+  // it reads are those around the symbol. Empty: every magnitude is made.
+  std::vector<std::uint8_t> magnitudeBlockPending;
   // The magnitude's largest value in each block of nxr::kGradientBlockColumns
   // columns of each row, made with the magnitude (all 0 before the first).
   std::vector<float> magnitudeBlockMaxima;
@@ -83,9 +84,11 @@ inline int FindTool(const ImageBuffer* image, BarCode1DStructure** tool) {
 // pending; the status of the kernel operators' gradient, 0 for the others.
 int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image);
 
-// Makes the pending magnitude rows among first .. last (clamped to the
-// image), the values the gradient of the whole plane has there.
-void MakeMagnitudeRows(BarCode1DStructure& tool, int width, int height, int first, int last);
+// Makes the pending magnitudes of columns left .. right and rows bottom ..
+// top (clamped to the image), the values the gradient of the whole plane
+// has there.
+void MakeMagnitudeBlocks(BarCode1DStructure& tool, int width, int height, int left, int right, int bottom,
+                         int top);
 
 // Direction in [0, pi) of the prepared Sobel operator (0, 2 or 3) at an
 // interior pixel of the grey plane: the value the operator writes into a

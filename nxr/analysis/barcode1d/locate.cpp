@@ -10,6 +10,7 @@
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
@@ -29,17 +30,15 @@ namespace {
 struct Planes {
   BarCode1DStructure& tool;
   int width, height;
-  // Row y of the magnitude plane, made first if it is pending.
-  const float* MagnitudeRow(int y) const {
-    if (!tool.magnitudeRowPending.empty() && tool.magnitudeRowPending[static_cast<std::size_t>(y)] != 0)
-      MakeMagnitudeRows(tool, width, height, y, y);
-    return tool.magnitude.data() + static_cast<std::ptrdiff_t>(y) * width;
+  // Makes the pending magnitudes of columns x1 .. x2 and rows y1 .. y2 (either
+  // way round, clamped to the image): the samples location reads next.
+  void MakeMagnitudes(int x1, int x2, int y1, int y2) const {
+    if (!tool.magnitudeBlockPending.empty())
+      MakeMagnitudeBlocks(tool, width, height, std::min(x1, x2), std::max(x1, x2), std::min(y1, y2),
+                          std::max(y1, y2));
   }
+  const float* MagnitudeRow(int y) const { return tool.magnitude.data() + static_cast<std::ptrdiff_t>(y) * width; }
   float Magnitude(int x, int y) const { return MagnitudeRow(y)[x]; }
-  // Makes the pending rows that a segment from y1 to y2 samples.
-  void MakeSegmentRows(int y1, int y2) const {
-    if (!tool.magnitudeRowPending.empty()) MakeMagnitudeRows(tool, width, height, std::min(y1, y2), std::max(y1, y2));
-  }
 };
 
 // The effective ROI less one pixel on every side.
@@ -52,6 +51,7 @@ struct SearchRegion {
 };
 
 bool HasEdgeInNeighbourhood(const Planes& planes, int x, int y, float tau) {
+  planes.MakeMagnitudes(x - 1, x + 1, y - 1, y + 1);
   for (int j = -1; j <= 1; ++j)
     for (int i = -1; i <= 1; ++i)
       if (planes.Magnitude(x + i, y + j) > tau) return true;
@@ -132,7 +132,7 @@ float SumEdgeMagnitudeAlongSegment(const Planes& planes, int x1, int y1, int x2,
                                    float tau) {
   const int n = SegmentSamples(x1, y1, x2, y2);
   if (n <= 1) return 0.0f;
-  planes.MakeSegmentRows(y1, y2);
+  planes.MakeMagnitudes(x1, x2, y1, y2);
   const float* magnitude = planes.tool.magnitude.data();
   float sum = 0.0f;
   GridRun run;
@@ -167,7 +167,7 @@ NXR_VECTOR_CLONES
 AnyOrderSum SumEdgeMagnitudeAnyOrder(const Planes& planes, int x1, int y1, int x2, int y2, float tau) {
   const int n = SegmentSamples(x1, y1, x2, y2);
   if (n <= 1) return {0.0, 0};
-  planes.MakeSegmentRows(y1, y2);
+  planes.MakeMagnitudes(x1, x2, y1, y2);
   const float* magnitude = planes.tool.magnitude.data();
   double sums[kInterleavedSums] = {};
   GridRun run;
@@ -253,6 +253,7 @@ float FindBlockMaxima(const Planes& planes, const nxr::GridRegion& roi,
           (last == first + nxr::kGradientBlockColumns - 1 || last == planes.width - 1))
         m = whole[b];
       else {
+        planes.MakeMagnitudes(first, last, y, y);
         const float* row = planes.MagnitudeRow(y);
         for (int x = first; x <= last; ++x) m = std::max(m, row[x]);
       }
@@ -350,6 +351,7 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
         // gradient wrote them; the guesses cover those columns of the block.
         const int guessFirst = std::max(first, 1), guessLast = std::min(last, planes.width - 2);
         const bool guessed = sobel && y >= 1 && y <= planes.height - 2 && guessFirst <= guessLast;
+        planes.MakeMagnitudes(first, last, y, y);
         const float* row = planes.MagnitudeRow(y);
         MarkStrong(row, first, last, tau, strongFlags);
         // Guesses are made from the first edge pixel off the grid's axes to
@@ -546,21 +548,38 @@ void MakeBlockMaximaOnly(BarCode1DStructure& tool, const nxr::GradientMagnitudeR
 
 }  // namespace
 
-void MakeMagnitudeRows(BarCode1DStructure& tool, int width, int height, int first, int last) {
-  nxr::GradientMagnitudeRows rows;
-  rows.Prepare(tool.preparedOperator);  // a Sobel operator: nothing to fail
-  for (int y = std::max(first, 0); y <= std::min(last, height - 1); ++y) {
-    std::uint8_t& pending = tool.magnitudeRowPending[static_cast<std::size_t>(y)];
-    if (pending == 0) continue;
-    float* out = tool.magnitude.data() + static_cast<std::ptrdiff_t>(y) * width;
-    if (InteriorRow(width, height, y)) {
-      const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
-      out[0] = out[width - 1] = 0.0f;
-      rows.Row(mid - width, mid, mid + width, out, 1, width - 2);
-    } else {
-      std::fill(out, out + width, 0.0f);
+void MakeMagnitudeBlocks(BarCode1DStructure& tool, int width, int height, int left, int right, int bottom,
+                         int top) {
+  left = std::max(left, 0), right = std::min(right, width - 1);
+  bottom = std::max(bottom, 0), top = std::min(top, height - 1);
+  if (tool.magnitudeBlockPending.empty() || left > right) return;
+  const int firstBlock = left / nxr::kGradientBlockColumns, lastBlock = right / nxr::kGradientBlockColumns;
+  // Made once something is pending: the walks ask again and again for
+  // samples made long before.
+  std::optional<nxr::GradientMagnitudeRows> rows;
+  for (int b = firstBlock; b <= lastBlock; ++b) {
+    // A block's flags lie down its column of blocks, so that the rows a
+    // segment across a turned symbol spans are one run of bytes to search.
+    std::uint8_t* column = tool.magnitudeBlockPending.data() + static_cast<std::size_t>(b) * height;
+    const int first = b * nxr::kGradientBlockColumns;
+    const int last = std::min(first + nxr::kGradientBlockColumns - 1, width - 1);
+    for (int y = bottom; y <= top; ++y) {
+      const void* next = std::memchr(column + y, 1, static_cast<std::size_t>(top - y + 1));
+      if (next == nullptr) break;
+      y = static_cast<int>(static_cast<const std::uint8_t*>(next) - column);
+      if (!rows) rows.emplace().Prepare(tool.preparedOperator);  // a Sobel operator: nothing to fail
+      float* out = tool.magnitude.data() + static_cast<std::ptrdiff_t>(y) * width;
+      if (InteriorRow(width, height, y)) {
+        const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
+        if (first == 0) out[0] = 0.0f;
+        if (last == width - 1) out[width - 1] = 0.0f;
+        const int from = std::max(first, 1), to = std::min(last, width - 2);
+        if (from <= to) rows->Row(mid - width, mid, mid + width, out, from, to);
+      } else {
+        std::fill(out + first, out + last + 1, 0.0f);
+      }
+      column[y] = 0;
     }
-    pending = 0;
   }
 }
 
@@ -576,7 +595,7 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
     // strong edges'.
     const int status = nxr::CheckImage(image);
     if (status == NXR_OK) {
-      tool.magnitudeRowPending.assign(static_cast<std::size_t>(height), 1);
+      tool.magnitudeBlockPending.assign(static_cast<std::size_t>(height) * nxr::GradientBlocksPerRow(width), 1);
       nxr::GradientMagnitudeRows rows;
       rows.Prepare(op);
       MakeBlockMaximaOnly(tool, rows, width, height);
@@ -584,7 +603,7 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
     tool.gradientPending = false;
     return op == 0 ? status : NXR_OK;
   }
-  tool.magnitudeRowPending.clear();
+  tool.magnitudeBlockPending.clear();
   const nxr::GradientPlanes planes{tool.magnitude.data(), tool.direction.data(), nullptr, nullptr, 1, 0,
                                    tool.magnitudeBlockMaxima.data()};
   const ROI whole{0, height - 1, width - 1, 0};

@@ -23,10 +23,10 @@ namespace {
 
 using nxr::barcode1d::BarCode1DStructure;
 
-// Location makes only the magnitude rows it reads; the plain scans read
-// every row, made here (a row is the same whenever it is made).
-void MakeEveryMagnitudeRow(BarCode1DStructure& tool, int width, int height) {
-  nxr::barcode1d::MakeMagnitudeRows(tool, width, height, 0, height - 1);
+// Location makes only the magnitudes it reads; the plain scans read them
+// all, made here (a magnitude is the same whenever it is made).
+void MakeEveryMagnitude(BarCode1DStructure& tool, int width, int height) {
+  nxr::barcode1d::MakeMagnitudeBlocks(tool, width, height, 0, width - 1, 0, height - 1);
 }
 
 struct Expected {
@@ -167,7 +167,7 @@ TEST_F(LinearLocation, OrientationAndCentreMatchAPlainScanOfTheRoi) {
         ASSERT_EQ(NXR_1DBarCodeSetCalculationParams(image.get(), &c), 0);
         ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
         const int status = NXR_1DBarCodeLocateBarcode(image.get());
-        MakeEveryMagnitudeRow(tool, w, h);
+        MakeEveryMagnitude(tool, w, h);
         const Expected expected = ScanEveryPixel(tool, w, roi);
         ASSERT_EQ(status, expected.status);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.theta),
@@ -197,7 +197,7 @@ TEST_F(LinearLocation, NearlyTiedDirectionBinsAreDecidedAsAPlainScan) {
       const int status = NXR_1DBarCodeLocateBarcode(image.get());
       BarCode1DStructure& tool =
           *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
-      MakeEveryMagnitudeRow(tool, frame.cols, frame.rows);
+      MakeEveryMagnitude(tool, frame.cols, frame.rows);
       const Expected expected = ScanEveryPixel(tool, frame.cols, ROI{0, frame.rows - 1, frame.cols - 1, 0});
       ASSERT_EQ(status, expected.status);
       EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.theta), std::bit_cast<std::uint32_t>(expected.theta));
@@ -229,7 +229,7 @@ TEST_F(LinearLocation, TexturedFramesLocateAsAPlainScanAndRead) {
     ASSERT_EQ(NXR_1DBarCodeLocateBarcode(image.get()), 0);
     BarCode1DStructure& tool =
         *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
-    MakeEveryMagnitudeRow(tool, look.width, look.height);
+    MakeEveryMagnitude(tool, look.width, look.height);
     const Expected expected = ScanEveryPixel(tool, look.width, ROI{0, look.height - 1, look.width - 1, 0});
     ASSERT_EQ(expected.status, 0);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.theta),
@@ -278,7 +278,7 @@ TEST_F(LinearLocation, WidthExtentsEndInTheQuietZones) {
     ASSERT_EQ(NXR_1DBarCodeLocateBarcode(image.get()), 0);
     BarCode1DStructure& tool =
         *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
-    MakeEveryMagnitudeRow(tool, picture.cols, picture.rows);
+    MakeEveryMagnitude(tool, picture.cols, picture.rows);
     const nxr::barcode1d::Location& l = tool.location;
     const auto heights =
         PlainHeights(tool, picture.cols, picture.rows, ROI{0, picture.rows - 1, picture.cols - 1, 0});
@@ -305,14 +305,15 @@ TEST_F(LinearLocation, WidthExtentsEndInTheQuietZones) {
 }
 
 // With a Sobel operator location passes over the whole frame for the
-// block maxima alone and makes the magnitude rows it reads. Each block's
-// maximum, and each row once made, is the plain operator's over the grey
-// plane: |gx| + |gy| (one of them for the horizontal and the vertical
-// operator), 0 on the border rows and columns. Frames narrower and wider
-// than the pass's stretch of columns, last blocks cut short, the smallest
-// images; the kernel gradient prepared first leaves its own magnitudes in
-// every row. The pass goes in row bands: one thread or three, the same.
-TEST_F(LinearLocation, MagnitudeRowsAndBlockMaximaAreThePlainOperators) {
+// block maxima alone and makes the magnitudes of the blocks it reads. Each
+// block's maximum, and each magnitude once made, is the plain operator's
+// over the grey plane: |gx| + |gy| (one of them for the horizontal and the
+// vertical operator), 0 on the border rows and columns. Frames narrower
+// and wider than the pass's stretch of columns, last blocks cut short, the
+// smallest images; the kernel gradient prepared first leaves its own
+// magnitudes everywhere. The pass goes in row bands: one thread or three,
+// the same.
+TEST_F(LinearLocation, MagnitudesAndBlockMaximaAreThePlainOperators) {
   struct Size {
     int w, h, threads;
   };
@@ -358,7 +359,7 @@ TEST_F(LinearLocation, MagnitudeRowsAndBlockMaximaAreThePlainOperators) {
                     std::bit_cast<std::uint32_t>(largest))
               << "block " << b << " of row " << y;
         }
-      MakeEveryMagnitudeRow(tool, w, h);
+      MakeEveryMagnitude(tool, w, h);
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
           ASSERT_EQ(std::bit_cast<std::uint32_t>(tool.magnitude[static_cast<std::size_t>(y) * w + x]),
