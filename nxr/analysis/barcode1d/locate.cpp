@@ -344,6 +344,13 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
     const float* blockMaximum = blockMaxima.data();
     for (int y = roi.bottom; y <= roi.top; ++y) {
       if (sobel) PrefetchRowAbove(tool.grey.data(), planes, roi, blocks, blockMaximum, y, tau);
+      // The row's magnitudes from its first block with an edge pixel to its
+      // last, made at once.
+      int firstEdgeBlock = blocks.last + 1, lastEdgeBlock = blocks.first - 1;
+      for (int b = blocks.first; b <= blocks.last; ++b)
+        if (blockMaximum[b - blocks.first] > tau) firstEdgeBlock = std::min(firstEdgeBlock, b), lastEdgeBlock = b;
+      if (firstEdgeBlock <= lastEdgeBlock)
+        planes.MakeMagnitudes(blocks.FirstColumn(roi, firstEdgeBlock), blocks.LastColumn(roi, lastEdgeBlock), y, y);
       for (int b = blocks.first; b <= blocks.last; ++b) {
         if (!(*blockMaximum++ > tau)) continue;  // no edge pixel in the block
         const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
@@ -351,7 +358,6 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
         // gradient wrote them; the guesses cover those columns of the block.
         const int guessFirst = std::max(first, 1), guessLast = std::min(last, planes.width - 2);
         const bool guessed = sobel && y >= 1 && y <= planes.height - 2 && guessFirst <= guessLast;
-        planes.MakeMagnitudes(first, last, y, y);
         const float* row = planes.MagnitudeRow(y);
         MarkStrong(row, first, last, tau, strongFlags);
         // Guesses are made from the first edge pixel off the grid's axes to
@@ -568,17 +574,25 @@ void MakeMagnitudeBlocks(BarCode1DStructure& tool, int width, int height, int le
       if (next == nullptr) break;
       y = static_cast<int>(static_cast<const std::uint8_t*>(next) - column);
       if (!rows) rows.emplace().Prepare(tool.preparedOperator);  // a Sobel operator: nothing to fail
+      // The pending blocks of this row that follow this one, made with it.
+      column[y] = 0;
+      int runLast = last;
+      for (int c = b + 1; c <= lastBlock; ++c) {
+        std::uint8_t& flag = tool.magnitudeBlockPending[static_cast<std::size_t>(c) * height + y];
+        if (flag == 0) break;
+        flag = 0;
+        runLast = std::min(runLast + nxr::kGradientBlockColumns, width - 1);
+      }
       float* out = tool.magnitude.data() + static_cast<std::ptrdiff_t>(y) * width;
       if (InteriorRow(width, height, y)) {
         const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
         if (first == 0) out[0] = 0.0f;
-        if (last == width - 1) out[width - 1] = 0.0f;
-        const int from = std::max(first, 1), to = std::min(last, width - 2);
+        if (runLast == width - 1) out[width - 1] = 0.0f;
+        const int from = std::max(first, 1), to = std::min(runLast, width - 2);
         if (from <= to) rows->Row(mid - width, mid, mid + width, out, from, to);
       } else {
-        std::fill(out + first, out + last + 1, 0.0f);
+        std::fill(out + first, out + runLast + 1, 0.0f);
       }
-      column[y] = 0;
     }
   }
 }
