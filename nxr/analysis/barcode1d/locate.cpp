@@ -604,7 +604,7 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
   if (op == 0 || op == 2 || op == 3) {
     // The Sobel operators: location reads the magnitude only around the
     // symbol, so the whole frame is passed over for the block maxima alone,
-    // and a row's magnitudes are made when location first reads them. Their
+    // and a block's magnitudes are made when location first reads them. Their
     // directions cost an arctangent per pixel, and location wants only the
     // strong edges'.
     const int status = nxr::CheckImage(image);
