@@ -4,6 +4,7 @@
 // across lines), interleaved2of5.cpp and code39.cpp (the symbologies).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,11 @@ struct ScanLine {
   float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
 };
 
-// A pixel above the edge threshold and the integer part of its direction
-// over the bin width, kept for the centre once the orientation is known.
-struct StrongEdge {
-  int x, y;
-  float magnitude;
-  int bin;
+// The magnitude-weighted sums of the edge pixels above the edge threshold
+// whose direction over the bin width has one integer part: the centre is
+// the dominant bin's, once the histogram has chosen it.
+struct BinSums {
+  double x = 0.0, y = 0.0, magnitude = 0.0;
 };
 
 struct Location {
@@ -41,6 +41,12 @@ struct BarCode1DStructure {
   std::vector<float> grey;       // width x height, row 0 at the bottom
   int grayscaleVariable = 3;
   std::vector<float> magnitude;  // gradient planes of the whole image
+  // With the Sobel operators, location's pass over the whole frame keeps
+  // each row's block maxima alone, and the magnitudes of a block (as the
+  // block maxima's) are made from the grey plane when location first reads
+  // them (1 here until then, block b of row y at b x height + y): the blocks
+  // it reads are those around the symbol. Empty: every magnitude is made.
+  std::vector<std::uint8_t> magnitudeBlockPending;
   // The magnitude's largest value in each block of nxr::kGradientBlockColumns
   // columns of each row, made with the magnitude (all 0 before the first).
   std::vector<float> magnitudeBlockMaxima;
@@ -56,10 +62,10 @@ struct BarCode1DStructure {
   BarCode1DSymbologyParams symbology = kDefaultSymbologyParams;
   int drawingMode = 0;
   Location location;
-  // Scratch of location, kept so that a frame's strong edges reuse the
-  // previous frame's storage: the blocks cut to the ROI, the strong edges.
+  // Scratch of location, kept so that a frame reuses the previous frame's
+  // storage: the blocks cut to the ROI, each direction bin's sums.
   std::vector<float> roiBlockMaxima;
-  std::vector<StrongEdge> strongEdges;
+  std::vector<BinSums> binSums;
   // The scan lines of the last read; linesMade is false until a read made them.
   bool linesMade = false;
   std::vector<ScanLine> lines;
@@ -78,6 +84,12 @@ inline int FindTool(const ImageBuffer* image, BarCode1DStructure** tool) {
 // pending; the status of the kernel operators' gradient, 0 for the others.
 int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image);
 
+// Makes the pending magnitudes of columns left .. right and rows bottom ..
+// top (clamped to the image), the values the gradient of the whole plane
+// has there.
+void MakeMagnitudeBlocks(BarCode1DStructure& tool, int width, int height, int left, int right, int bottom,
+                         int top);
+
 // Direction in [0, pi) of the prepared Sobel operator (0, 2 or 3) at an
 // interior pixel of the grey plane: the value the operator writes into a
 // direction plane.
@@ -92,7 +104,7 @@ void GuessSobelDirectionBins(const float* down, const float* mid, const float* u
 // Whether the magnitudes above tau sampled along the segment from (x1, y1)
 // to (x2, y2), summed in float in sample order, fall below reference: the
 // test that ends location's walks along the bars.
-bool EdgeSumBelow(const BarCode1DStructure& tool, int width, int height, int x1, int y1, int x2, int y2,
+bool EdgeSumBelow(BarCode1DStructure& tool, int width, int height, int x1, int y1, int x2, int y2,
                   float tau, float reference);
 
 // The profiles of one read: profile j samples line j forwards, profile N + j

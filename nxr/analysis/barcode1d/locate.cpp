@@ -10,12 +10,15 @@
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
 #include "nxr/core/boundary.h"
 #include "nxr/core/dispatch.h"
+#include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
+#include "nxr/core/row_bands.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
 #include "nxr/kernels/angles.h"
@@ -25,11 +28,17 @@ namespace nxr::barcode1d {
 namespace {
 
 struct Planes {
-  const BarCode1DStructure& tool;
+  BarCode1DStructure& tool;
   int width, height;
-  float Magnitude(int x, int y) const {
-    return tool.magnitude[static_cast<std::size_t>(y) * width + x];
+  // Makes the pending magnitudes of columns x1 .. x2 and rows y1 .. y2 (either
+  // way round, clamped to the image): the samples location reads next.
+  void MakeMagnitudes(int x1, int x2, int y1, int y2) const {
+    if (!tool.magnitudeBlockPending.empty())
+      MakeMagnitudeBlocks(tool, width, height, std::min(x1, x2), std::max(x1, x2), std::min(y1, y2),
+                          std::max(y1, y2));
   }
+  const float* MagnitudeRow(int y) const { return tool.magnitude.data() + static_cast<std::ptrdiff_t>(y) * width; }
+  float Magnitude(int x, int y) const { return MagnitudeRow(y)[x]; }
 };
 
 // The effective ROI less one pixel on every side.
@@ -42,6 +51,7 @@ struct SearchRegion {
 };
 
 bool HasEdgeInNeighbourhood(const Planes& planes, int x, int y, float tau) {
+  planes.MakeMagnitudes(x - 1, x + 1, y - 1, y + 1);
   for (int j = -1; j <= 1; ++j)
     for (int i = -1; i <= 1; ++i)
       if (planes.Magnitude(x + i, y + j) > tau) return true;
@@ -122,6 +132,7 @@ float SumEdgeMagnitudeAlongSegment(const Planes& planes, int x1, int y1, int x2,
                                    float tau) {
   const int n = SegmentSamples(x1, y1, x2, y2);
   if (n <= 1) return 0.0f;
+  planes.MakeMagnitudes(x1, x2, y1, y2);
   const float* magnitude = planes.tool.magnitude.data();
   float sum = 0.0f;
   GridRun run;
@@ -156,6 +167,7 @@ NXR_VECTOR_CLONES
 AnyOrderSum SumEdgeMagnitudeAnyOrder(const Planes& planes, int x1, int y1, int x2, int y2, float tau) {
   const int n = SegmentSamples(x1, y1, x2, y2);
   if (n <= 1) return {0.0, 0};
+  planes.MakeMagnitudes(x1, x2, y1, y2);
   const float* magnitude = planes.tool.magnitude.data();
   double sums[kInterleavedSums] = {};
   GridRun run;
@@ -189,7 +201,7 @@ AnyOrderSum SumEdgeMagnitudeAnyOrder(const Planes& planes, int x1, int y1, int x
 // (n - 1) u / (1 - (n - 1) u) of their exact sum, relatively (u = 2^-24),
 // and the double sum far closer: below 2^20 samples the two differ by less
 // than n 2^-23 times the double sum.
-bool EdgeSumBelow(const BarCode1DStructure& tool, int width, int height, int x1, int y1, int x2, int y2,
+bool EdgeSumBelow(BarCode1DStructure& tool, int width, int height, int x1, int y1, int x2, int y2,
                   float tau, float reference) {
   const Planes planes{tool, width, height};
   const AnyOrderSum any = SumEdgeMagnitudeAnyOrder(planes, x1, y1, x2, y2, tau);
@@ -240,8 +252,11 @@ float FindBlockMaxima(const Planes& planes, const nxr::GridRegion& roi,
       if (first == b * nxr::kGradientBlockColumns &&
           (last == first + nxr::kGradientBlockColumns - 1 || last == planes.width - 1))
         m = whole[b];
-      else
-        for (int x = first; x <= last; ++x) m = std::max(m, planes.Magnitude(x, y));
+      else {
+        planes.MakeMagnitudes(first, last, y, y);
+        const float* row = planes.MagnitudeRow(y);
+        for (int x = first; x <= last; ++x) m = std::max(m, row[x]);
+      }
       *out++ = m;
       largest = std::max(largest, m);
     }
@@ -308,7 +323,7 @@ void MarkStrong(const float* row, int first, int last, float tau, std::uint8_t* 
 
 int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, float tau,
                              const std::vector<float>& blockMaxima,
-                             std::vector<StrongEdge>& strong, Location& location) {
+                             std::vector<BinSums>& binSums, Location& location) {
   const BarCode1DStructure& tool = planes.tool;
   const int bins = tool.calculation.orientationBins;
   const float binWidth = static_cast<float>(std::numbers::pi) / static_cast<float>(bins);
@@ -319,13 +334,23 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
   // One byte per column of a block, 1 where the magnitude is above tau, 0
   // elsewhere and past the block's last column.
   alignas(8) std::uint8_t strongFlags[nxr::kGradientBlockColumns];
-  strong.clear();
   try {
     histogram.assign(static_cast<std::size_t>(bins), 0.0f);
+    // A raw bin of `bins` (a direction of pi rounded up) counts in bin 0's
+    // histogram but is never the dominant one: its sums go to a row of
+    // their own.
+    binSums.assign(static_cast<std::size_t>(bins) + 1, BinSums{});
     const RoiBlocks blocks = BlocksOf(roi);
     const float* blockMaximum = blockMaxima.data();
     for (int y = roi.bottom; y <= roi.top; ++y) {
       if (sobel) PrefetchRowAbove(tool.grey.data(), planes, roi, blocks, blockMaximum, y, tau);
+      // The row's magnitudes from its first block with an edge pixel to its
+      // last, made at once.
+      int firstEdgeBlock = blocks.last + 1, lastEdgeBlock = blocks.first - 1;
+      for (int b = blocks.first; b <= blocks.last; ++b)
+        if (blockMaximum[b - blocks.first] > tau) firstEdgeBlock = std::min(firstEdgeBlock, b), lastEdgeBlock = b;
+      if (firstEdgeBlock <= lastEdgeBlock)
+        planes.MakeMagnitudes(blocks.FirstColumn(roi, firstEdgeBlock), blocks.LastColumn(roi, lastEdgeBlock), y, y);
       for (int b = blocks.first; b <= blocks.last; ++b) {
         if (!(*blockMaximum++ > tau)) continue;  // no edge pixel in the block
         const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
@@ -333,7 +358,7 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
         // gradient wrote them; the guesses cover those columns of the block.
         const int guessFirst = std::max(first, 1), guessLast = std::min(last, planes.width - 2);
         const bool guessed = sobel && y >= 1 && y <= planes.height - 2 && guessFirst <= guessLast;
-        const float* row = tool.magnitude.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
+        const float* row = planes.MagnitudeRow(y);
         MarkStrong(row, first, last, tau, strongFlags);
         // Guesses are made from the first edge pixel off the grid's axes to
         // the block's end, in one call: a symbol square to the camera has
@@ -373,7 +398,11 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
             const int bin = raw == bins ? 0 : raw;
             if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
             histogram[bin] += m;
-            strong.push_back({x, y, m, raw});
+            BinSums& sums = binSums[static_cast<std::size_t>(raw)];
+            const double w = static_cast<double>(m);
+            sums.x += static_cast<double>(x) * w;
+            sums.y += static_cast<double>(y) * w;
+            sums.magnitude += w;
           }
         }
       }
@@ -384,19 +413,12 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
   const int dominant =
       static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
   location.theta = static_cast<float>(dominant) * binWidth;
-  double sx = 0.0, sy = 0.0, sm = 0.0;
-  // Without a branch: where a surface's texture tilts the edges, the
-  // dominant bin's edge pixels and their neighbours' alternate at random.
-  // Every term is positive or +0, and a sum is unchanged by adding +0.
-  for (const StrongEdge& e : strong) {
-    const double w = e.bin == dominant ? static_cast<double>(e.magnitude) : 0.0;
-    sx += static_cast<double>(e.x) * w;
-    sy += static_cast<double>(e.y) * w;
-    sm += w;
-  }
-  if (!(sm > 1e-10)) return NXR_1DBARCODE_NO_DOMINANT_EDGE;
-  location.cx = static_cast<float>(sx / sm);
-  location.cy = static_cast<float>(sy / sm);
+  // The dominant bin's sums took its edge pixels in row and column order,
+  // the order of the weighted mean's definition.
+  const BinSums& centre = binSums[static_cast<std::size_t>(dominant)];
+  if (!(centre.magnitude > 1e-10)) return NXR_1DBARCODE_NO_DOMINANT_EDGE;
+  location.cx = static_cast<float>(centre.x / centre.magnitude);
+  location.cy = static_cast<float>(centre.y / centre.magnitude);
   return NXR_OK;
 }
 
@@ -490,19 +512,118 @@ void DrawLocation(const Location& l, ImageBuffer* destination) {
 
 }  // namespace
 
+namespace {
+
+// Whether row y of a width x height plane lies in the gradient's interior,
+// where the operator writes columns 1 .. width - 2; every other sample of
+// the plane is 0.
+bool InteriorRow(int width, int height, int y) { return width >= 3 && y >= 1 && y <= height - 2; }
+
+// Columns of a row whose magnitudes the pass over the whole frame makes at
+// a time, on the stack: whole blocks, so each block's maximum is taken over
+// the same samples as from a row of the plane.
+constexpr int kMaximaChunk = 16 * nxr::kGradientBlockColumns;
+constexpr int kMinRowsPerBand = 16;
+
+// The block maxima of every row of the Sobel operator's magnitude, the
+// magnitudes themselves left pending.
+void MakeBlockMaximaOnly(BarCode1DStructure& tool, const nxr::GradientMagnitudeRows& rows, int width,
+                         int height) {
+  const int blocks = nxr::GradientBlocksPerRow(width);
+  nxr::ForEachRowBand(height, kMinRowsPerBand, [&](int first, int end) {
+    float chunk[kMaximaChunk];
+    for (int y = first; y < end; ++y) {
+      float* maxima = tool.magnitudeBlockMaxima.data() + static_cast<std::size_t>(y) * blocks;
+      if (!InteriorRow(width, height, y)) {
+        std::fill(maxima, maxima + blocks, 0.0f);
+        continue;
+      }
+      const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
+      for (int c0 = 0; c0 < width; c0 += kMaximaChunk) {
+        const int count = std::min(kMaximaChunk, width - c0);
+        // chunk[j] is column c0 + j; the plane's first and last columns are 0.
+        const int jFirst = std::max(1, c0) - c0, jLast = std::min(width - 2, c0 + count - 1) - c0;
+        if (c0 == 0) chunk[0] = 0.0f;
+        if (c0 + count == width) chunk[count - 1] = 0.0f;
+        if (jFirst <= jLast) rows.Row(mid - width + c0, mid + c0, mid + width + c0, chunk, jFirst, jLast);
+        nxr::GradientRowBlockMaxima(chunk, count, maxima + c0 / nxr::kGradientBlockColumns);
+      }
+    }
+  });
+}
+
+}  // namespace
+
+void MakeMagnitudeBlocks(BarCode1DStructure& tool, int width, int height, int left, int right, int bottom,
+                         int top) {
+  left = std::max(left, 0), right = std::min(right, width - 1);
+  bottom = std::max(bottom, 0), top = std::min(top, height - 1);
+  if (tool.magnitudeBlockPending.empty() || left > right) return;
+  const int firstBlock = left / nxr::kGradientBlockColumns, lastBlock = right / nxr::kGradientBlockColumns;
+  // Made once something is pending: the walks ask again and again for
+  // samples made long before.
+  std::optional<nxr::GradientMagnitudeRows> rows;
+  for (int b = firstBlock; b <= lastBlock; ++b) {
+    // A block's flags lie down its column of blocks, so that the rows a
+    // segment across a turned symbol spans are one run of bytes to search.
+    std::uint8_t* column = tool.magnitudeBlockPending.data() + static_cast<std::size_t>(b) * height;
+    const int first = b * nxr::kGradientBlockColumns;
+    const int last = std::min(first + nxr::kGradientBlockColumns - 1, width - 1);
+    for (int y = bottom; y <= top; ++y) {
+      const void* next = std::memchr(column + y, 1, static_cast<std::size_t>(top - y + 1));
+      if (next == nullptr) break;
+      y = static_cast<int>(static_cast<const std::uint8_t*>(next) - column);
+      if (!rows) rows.emplace().Prepare(tool.preparedOperator);  // a Sobel operator: nothing to fail
+      // The pending blocks of this row that follow this one, made with it.
+      column[y] = 0;
+      int runLast = last;
+      for (int c = b + 1; c <= lastBlock; ++c) {
+        std::uint8_t& flag = tool.magnitudeBlockPending[static_cast<std::size_t>(c) * height + y];
+        if (flag == 0) break;
+        flag = 0;
+        runLast = std::min(runLast + nxr::kGradientBlockColumns, width - 1);
+      }
+      float* out = tool.magnitude.data() + static_cast<std::ptrdiff_t>(y) * width;
+      if (InteriorRow(width, height, y)) {
+        const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
+        if (first == 0) out[0] = 0.0f;
+        if (runLast == width - 1) out[width - 1] = 0.0f;
+        const int from = std::max(first, 1), to = std::min(runLast, width - 2);
+        if (from <= to) rows->Row(mid - width, mid, mid + width, out, from, to);
+      } else {
+        std::fill(out + first, out + runLast + 1, 0.0f);
+      }
+    }
+  }
+}
+
 int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
   if (!tool.gradientPending) return NXR_OK;
   const int op = tool.preparedOperator;
-  // The Sobel operators vectorise the magnitude alone; their directions cost
-  // an arctangent per pixel, and location wants only the strong edges'.
-  const bool sobel = op == 0 || op == 2 || op == 3;
-  const nxr::GradientPlanes planes{tool.magnitude.data(), tool.direction.data(), nullptr,
-                                   nullptr, sobel ? 0 : 1, 0,
+  const int width = image->width, height = image->height;
+  if (op == 0 || op == 2 || op == 3) {
+    // The Sobel operators: location reads the magnitude only around the
+    // symbol, so the whole frame is passed over for the block maxima alone,
+    // and a block's magnitudes are made when location first reads them. Their
+    // directions cost an arctangent per pixel, and location wants only the
+    // strong edges'.
+    const int status = nxr::CheckImage(image);
+    if (status == NXR_OK) {
+      tool.magnitudeBlockPending.assign(static_cast<std::size_t>(height) * nxr::GradientBlocksPerRow(width), 1);
+      nxr::GradientMagnitudeRows rows;
+      rows.Prepare(op);
+      MakeBlockMaximaOnly(tool, rows, width, height);
+    }
+    tool.gradientPending = false;
+    return op == 0 ? status : NXR_OK;
+  }
+  tool.magnitudeBlockPending.clear();
+  const nxr::GradientPlanes planes{tool.magnitude.data(), tool.direction.data(), nullptr, nullptr, 1, 0,
                                    tool.magnitudeBlockMaxima.data()};
-  const ROI whole{0, image->height - 1, image->width - 1, 0};
+  const ROI whole{0, height - 1, width - 1, 0};
   const int status = nxr::ComputeGradient(op, image, whole, planes, tool.grey.data(), 1);
   tool.gradientPending = false;
-  return op <= 1 ? status : NXR_OK;
+  return status;
 }
 
 namespace {
@@ -588,7 +709,7 @@ int NXR_1DBarCodeLocateBarcode(ImageBuffer* image) try {
   if (largest == 0.0f) return NXR_1DBARCODE_NO_EDGE;
   const float tau = largest * tool->calculation.minimumEdgeMagnitude;
   if (const int status = nxr::barcode1d::FindOrientationAndCentre(
-          planes, roi, tau, tool->roiBlockMaxima, tool->strongEdges, location)) {
+          planes, roi, tau, tool->roiBlockMaxima, tool->binSums, location)) {
     if (status != NXR_1DBARCODE_NO_DOMINANT_EDGE) location = nxr::barcode1d::Location{};
     return status;
   }

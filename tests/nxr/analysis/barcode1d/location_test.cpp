@@ -15,11 +15,19 @@
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
 #include "nxr/analysis/barcode2d/barcode_images.h"
+#include "nxr/core/row_bands.h"
+#include "nxr/kernels/gradient.h"
 #include "support/textured_barcode_frame.h"
 
 namespace {
 
 using nxr::barcode1d::BarCode1DStructure;
+
+// Location makes only the magnitudes it reads; the plain scans read them
+// all, made here (a magnitude is the same whenever it is made).
+void MakeEveryMagnitude(BarCode1DStructure& tool, int width, int height) {
+  nxr::barcode1d::MakeMagnitudeBlocks(tool, width, height, 0, width - 1, 0, height - 1);
+}
 
 struct Expected {
   int status;
@@ -159,6 +167,7 @@ TEST_F(LinearLocation, OrientationAndCentreMatchAPlainScanOfTheRoi) {
         ASSERT_EQ(NXR_1DBarCodeSetCalculationParams(image.get(), &c), 0);
         ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
         const int status = NXR_1DBarCodeLocateBarcode(image.get());
+        MakeEveryMagnitude(tool, w, h);
         const Expected expected = ScanEveryPixel(tool, w, roi);
         ASSERT_EQ(status, expected.status);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.theta),
@@ -186,8 +195,9 @@ TEST_F(LinearLocation, NearlyTiedDirectionBinsAreDecidedAsAPlainScan) {
       ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
       ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
       const int status = NXR_1DBarCodeLocateBarcode(image.get());
-      const BarCode1DStructure& tool =
+      BarCode1DStructure& tool =
           *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
+      MakeEveryMagnitude(tool, frame.cols, frame.rows);
       const Expected expected = ScanEveryPixel(tool, frame.cols, ROI{0, frame.rows - 1, frame.cols - 1, 0});
       ASSERT_EQ(status, expected.status);
       EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.theta), std::bit_cast<std::uint32_t>(expected.theta));
@@ -217,8 +227,9 @@ TEST_F(LinearLocation, TexturedFramesLocateAsAPlainScanAndRead) {
     ASSERT_EQ(NXR_1DBarCodeSetSymbologyParams(image.get(), &symbology), 0);
     ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
     ASSERT_EQ(NXR_1DBarCodeLocateBarcode(image.get()), 0);
-    const BarCode1DStructure& tool =
+    BarCode1DStructure& tool =
         *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
+    MakeEveryMagnitude(tool, look.width, look.height);
     const Expected expected = ScanEveryPixel(tool, look.width, ROI{0, look.height - 1, look.width - 1, 0});
     ASSERT_EQ(expected.status, 0);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.theta),
@@ -265,8 +276,9 @@ TEST_F(LinearLocation, WidthExtentsEndInTheQuietZones) {
     ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
     ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
     ASSERT_EQ(NXR_1DBarCodeLocateBarcode(image.get()), 0);
-    const BarCode1DStructure& tool =
+    BarCode1DStructure& tool =
         *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
+    MakeEveryMagnitude(tool, picture.cols, picture.rows);
     const nxr::barcode1d::Location& l = tool.location;
     const auto heights =
         PlainHeights(tool, picture.cols, picture.rows, ROI{0, picture.rows - 1, picture.cols - 1, 0});
@@ -289,6 +301,71 @@ TEST_F(LinearLocation, WidthExtentsEndInTheQuietZones) {
     EXPECT_LT(l.widthForward, forward + quiet);
     EXPECT_GT(l.widthBackward, backward);
     EXPECT_LT(l.widthBackward, backward + quiet);
+  }
+}
+
+// With a Sobel operator location passes over the whole frame for the
+// block maxima alone and makes the magnitudes of the blocks it reads. Each
+// block's maximum, and each magnitude once made, is the plain operator's
+// over the grey plane: |gx| + |gy| (one of them for the horizontal and the
+// vertical operator), 0 on the border rows and columns. Frames narrower
+// and wider than the pass's stretch of columns, last blocks cut short, the
+// smallest images; the kernel gradient prepared first leaves its own
+// magnitudes everywhere. The pass goes in row bands: one thread or three,
+// the same.
+TEST_F(LinearLocation, MagnitudesAndBlockMaximaAreThePlainOperators) {
+  struct Size {
+    int w, h, threads;
+  };
+  struct RestoreThreads {
+    int threads = nxr::ThreadsInUse();
+    ~RestoreThreads() { nxr::SetThreadsInUse(threads); }
+  } restore;
+  cv::RNG rng(7);
+  for (const Size size : {Size{1300, 37, 1}, Size{1300, 150, 3}, Size{2049, 20, 1}, Size{1024, 6, 3},
+                          Size{70, 9, 1}, Size{64, 4, 1}, Size{4, 5, 1}}) {
+    const int w = size.w, h = size.h;
+    nxr::SetThreadsInUse(size.threads);
+    cv::Mat frame(h, w, CV_8UC1);
+    rng.fill(frame, cv::RNG::UNIFORM, 0, 256);
+    nxrtest::Image image = barcodetest::ToImage(frame);
+    ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
+    BarCode1DStructure& tool = *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
+    for (const int op : {1, 0, 2, 3}) {
+      SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", operator " + std::to_string(op) + ", " +
+                   std::to_string(size.threads) + " threads");
+      BarCode1DCalculationParams c{};
+      ASSERT_EQ(NXR_1DBarCodeGetCalculationParams(image.get(), &c), 0);
+      c.gradientOperator = op;
+      ASSERT_EQ(NXR_1DBarCodeSetCalculationParams(image.get(), &c), 0);
+      ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
+      NXR_1DBarCodeLocateBarcode(image.get());  // noise: any outcome
+      if (op == 1) continue;
+      const auto grey = [&](int x, int y) { return tool.grey[static_cast<std::size_t>(y) * w + x]; };
+      const auto plain = [&](int x, int y) {
+        if (w < 3 || y < 1 || y > h - 2 || x < 1 || x > w - 2) return 0.0f;
+        const float gy = (grey(x - 1, y + 1) + 2.0f * grey(x, y + 1) + grey(x + 1, y + 1)) -
+                         (grey(x - 1, y - 1) + 2.0f * grey(x, y - 1) + grey(x + 1, y - 1));
+        const float gx = (grey(x + 1, y - 1) + 2.0f * grey(x + 1, y) + grey(x + 1, y + 1)) -
+                         (grey(x - 1, y - 1) + 2.0f * grey(x - 1, y) + grey(x - 1, y + 1));
+        return op == 2 ? std::fabs(gx) : op == 3 ? std::fabs(gy) : std::fabs(gy) + std::fabs(gx);
+      };
+      const int blocks = nxr::GradientBlocksPerRow(w);
+      for (int y = 0; y < h; ++y)
+        for (int b = 0; b < blocks; ++b) {
+          float largest = 0.0f;
+          for (int x = b * 64; x < std::min(w, b * 64 + 64); ++x) largest = std::max(largest, plain(x, y));
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(tool.magnitudeBlockMaxima[static_cast<std::size_t>(y) * blocks + b]),
+                    std::bit_cast<std::uint32_t>(largest))
+              << "block " << b << " of row " << y;
+        }
+      MakeEveryMagnitude(tool, w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(tool.magnitude[static_cast<std::size_t>(y) * w + x]),
+                    std::bit_cast<std::uint32_t>(plain(x, y)))
+              << "at " << x << ", " << y;
+    }
   }
 }
 
