@@ -82,7 +82,7 @@ ROUND_RATIO_GOALS = [
     ("fast median 3 x 3", "process_bench", "BM_NxrFastMedian3x3", "BM_CvMedian3x3/1", 1.5,
      "`cv::medianBlur` 3", "ours also writes the luminance plane"),
     *[(f"Code 39 on the textured part, {place} frame", "barcode_bench", f"Code39TexturedOurs/place:{i}",
-       f"Code39TexturedZxing/place:{i}", 1.0, "zxing-cpp on 8-bit grey",
+       f"Code39TexturedZxing/place:{i}", 1.0, "zxing-cpp, the same frame (grey texture given as 24-bit)",
        "ours prepares and locates over the whole frame")
       for i, place in enumerate(("top", "middle", "bottom"))],
     ("CAD auto pass/fail, 2,000 control sections", "apf_bench", "BM_Ours", "BM_OpenCvProfiles", 1.5,

@@ -199,7 +199,7 @@ TEST_F(Kriging, ColumnEvaluationAgreesWithTheRowEvaluationAndADoubleSum) {
         ASSERT_EQ(NXR_InterpolateUsingKrigingFunction(c.d, c.n, table.get(), c.degree, c.model, f[k], q.data(),
                                                       &rows),
                   NXR_OK);
-        // The double sum of the terms as the Part forms them (float
+        // The double sum of the terms as the interpolator forms them (float
         // distance and covariance, product in double).
         double sum = 0.0, size = 0.0;
         for (int s = 0; s < c.n; ++s) {
