@@ -171,17 +171,22 @@ def round_goals(runs_data, parallel_runs):
         rows.append(f"| {what} | {peer_text} | {o:.3g} ms | {p:.3g} ms | {o / p:.2f}x | {goal_text} "
                     f"| {'met' if met else 'not met'} | {run_text(run)} | {more} |")
 
-    run, got = latest("stage_map_bench", "BM_StageMapCorrections")
-    counters = got["BM_StageMapCorrections"][1] if got else {}
-    if "ours_per_griddata" in counters:
-        ratio = counters["ours_per_griddata"]
-        rows.append(f"| 2D XY stage map corrections, per corrected place | `scipy.interpolate.griddata` (linear) "
-                    f"| {counters.get('us_per_correction', 0):.3g} us | {counters.get('griddata_us_per_place', 0):.3g} us "
-                    f"| {ratio:.2f}x | at or below {STAGE_MAP_RATIO:.0f}x | {'met' if ratio <= STAGE_MAP_RATIO else 'not met'} "
-                    f"| {run_text(run)} | griddata's triangulation included |")
-    else:
-        rows.append(f"| 2D XY stage map corrections, per corrected place | `scipy.interpolate.griddata` (linear) "
-                    f"| — | — | — | at or below {STAGE_MAP_RATIO:.0f}x | not measured | — | |")
+    def counter_goal(what, peer, prog, name, counter, goal, goal_text, shown, note=""):
+        """A goal on one counter of a program's run; shown(counters) gives the ours, peer's and ratio cells."""
+        run, got = latest(prog, name)
+        counters = got[name][1] if got else {}
+        if counter not in counters:
+            rows.append(f"| {what} | {peer} | — | — | — | {goal_text} | not measured | — | {note} |")
+            return
+        state = "met" if counters[counter] <= goal else "not met"
+        rows.append(f"| {what} | {peer} | {shown(counters)} | {goal_text} | {state} | {run_text(run)} | {note} |")
+
+    counter_goal("2D XY stage map corrections, per corrected place", "`scipy.interpolate.griddata` (linear)",
+                 "stage_map_bench", "BM_StageMapCorrections", "ours_per_griddata", STAGE_MAP_RATIO,
+                 f"at or below {STAGE_MAP_RATIO:.0f}x",
+                 lambda c: f"{c.get('us_per_correction', 0):.3g} us | {c.get('griddata_us_per_place', 0):.3g} us "
+                           f"| {c['ours_per_griddata']:.2f}x",
+                 "griddata's triangulation included")
 
     chain_runs = [r for r in parallel_runs if "BM_NxrLiveChain/4" in figures(r)]
     if chain_runs:
@@ -207,15 +212,9 @@ def round_goals(runs_data, parallel_runs):
                     f"in each of {GOAL_ROUND_SPEEDUP_RUNS} quiet runs, or within {GOAL_STREAM_RATIO:.1f}x of its "
                     f"stream | {'met' if met else 'not met'} | {len(judged)} `parallel_bench` runs | |")
 
-    run, got = latest("excel_workbook_bench", "BM_ThousandSynchronousPokes")
-    counters = got["BM_ThousandSynchronousPokes"][1] if got else {}
-    if "max_poke_ms" in counters:
-        poke = counters["max_poke_ms"]
-        rows.append(f"| workbook peer, slowest of 8,000 pokes | — | {poke:.2f} ms | | | at or below "
-                    f"{WORKBOOK_POKE_MS:.0f} ms | {'met' if poke <= WORKBOOK_POKE_MS else 'not met'} | {run_text(run)} | |")
-    else:
-        rows.append(f"| workbook peer, slowest of 8,000 pokes | — | — | | | at or below {WORKBOOK_POKE_MS:.0f} ms "
-                    "| not measured | — | |")
+    counter_goal("workbook peer, slowest of 8,000 pokes", "—", "excel_workbook_bench",
+                 "BM_ThousandSynchronousPokes", "max_poke_ms", WORKBOOK_POKE_MS,
+                 f"at or below {WORKBOOK_POKE_MS:.0f} ms", lambda c: f"{c['max_poke_ms']:.2f} ms | |")
     return ["", "## Goals of the fourth speed round", "",
             "Each figure is the median of the repetitions of the run named beside it (one thread unless "
             "the row says four).", "",

@@ -27,6 +27,19 @@
 #include "nxr/process/median_select.h"
 #include "nxr/process/remap.h"
 
+// g++ 12 takes the undefined lanes that the narrowing and widening
+// intrinsics and the masked loads start from for reads of uninitialised
+// values (fixed in g++ 13): the kernels between these marks read none.
+#if defined(__GNUC__) && !defined(__clang__)
+#define NXR_UNDEFINED_LANES_BEGIN                                      \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"") \
+      _Pragma("GCC diagnostic ignored \"-Wuninitialized\"")
+#define NXR_UNDEFINED_LANES_END _Pragma("GCC diagnostic pop")
+#else
+#define NXR_UNDEFINED_LANES_BEGIN
+#define NXR_UNDEFINED_LANES_END
+#endif
+
 using namespace nxr::process;
 
 namespace {
@@ -232,12 +245,7 @@ inline __mmask16 FirstLanes(int left) {
 // sixteen columns lie wholly in the chunk, they are read and the places
 // stored without masks, whose bookkeeping cost about as much as the
 // comparisons; only the last vectors take masks.
-// g++ 12 takes the undefined upper half that the narrowing intrinsic starts
-// from for a read of an uninitialised value (fixed in g++ 13).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+NXR_UNDEFINED_LANES_BEGIN
 [[gnu::target("avx512f"), gnu::always_inline]] inline void SelectSixthAvx512Of(const std::int32_t* rowBelow,
                                                                               const std::int32_t* row,
                                                                               const std::int32_t* rowAbove,
@@ -274,9 +282,7 @@ void nxr::process::SelectSixthOfKeysAvx512(const std::int32_t* rowBelow, const s
                                            const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place) {
   SelectSixthAvx512Of(rowBelow, row, rowAbove, x0, count, place);
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+NXR_UNDEFINED_LANES_END
 
 namespace {
 
@@ -458,13 +464,7 @@ void nxr::process::PackRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t
   PackRowPortable(bgr + 3 * j, count - j, words + j, keys + j);
 }
 
-// g++ 12 takes the undefined upper lanes that the widening intrinsics start
-// from for reads of uninitialised values (as above).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
+NXR_UNDEFINED_LANES_BEGIN
 // The same for processors with AVX-512 (with byte shuffles), sixteen pixels
 // at a time from four 16-byte reads, one per quarter of the vector.
 [[gnu::target("avx512f,avx512bw")]]
@@ -490,17 +490,11 @@ void nxr::process::PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32
   }
   PackRowPortable(bgr + 3 * j, count - j, words + j, keys + j);
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+NXR_UNDEFINED_LANES_END
 
 // g++ 12 takes the undefined upper lanes that the masked permute and the
 // shifts start from for reads of uninitialised values (as above).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
+NXR_UNDEFINED_LANES_BEGIN
 // The same for processors with VBMI, sixteen pixels from one 64-byte read:
 // one byte permute spreads them into words (each fourth byte cleared by its
 // mask), where the kernel above takes four reads and three inserts. The
@@ -526,9 +520,7 @@ void nxr::process::PackRowAvx512Vbmi(const std::uint8_t* bgr, int count, std::ui
   }
   PackRowAvx512(bgr + 3 * j, count - j, words + j, keys + j);
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+NXR_UNDEFINED_LANES_END
 
 // Each word goes out as four bytes, the fourth landing on the next pixel
 // before that is written; the last pixel stores three, so that the pixel
@@ -592,13 +584,7 @@ inline __mmask16 LanesUpTo(int left) {
 
 }  // namespace
 
-// g++ 12 takes the undefined upper lanes that the widening intrinsics start
-// from for reads of uninitialised values (as above).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
+NXR_UNDEFINED_LANES_BEGIN
 // The same for processors with AVX-512 (with byte lanes), for a 3 x 3
 // window, sixteen pixels at a time, the last ones stored masked: each row's
 // eighteen words that the pixels' windows span are read (masked, so no read
@@ -635,17 +621,9 @@ void nxr::process::CopyWordsAvx512(const std::uint32_t* window, const std::uint8
     _mm512_mask_storeu_epi8(out + 3 * j, store, bytes);
   }
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+NXR_UNDEFINED_LANES_END
 
-// g++ 12 takes the undefined upper lanes that the masked loads and the
-// narrowing start from for reads of uninitialised values (as above).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
+NXR_UNDEFINED_LANES_BEGIN
 // The 3 x 3 window's selection and copy in one, for processors with
 // AVX-512 (with byte lanes), sixteen pixels at a time: the sixteen chosen
 // words are picked from the window rows' words in registers, where the
@@ -695,9 +673,7 @@ void nxr::process::ChooseNinthWordsAvx512(const std::int32_t* const* keys, const
     for (int r = 0; r < 3; ++r) now[r] = next[r];
   }
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+NXR_UNDEFINED_LANES_END
 
 #undef NXR_AVX2_TARGET
 
