@@ -467,10 +467,19 @@ void nxr::process::PackRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t
 NXR_UNDEFINED_LANES_BEGIN
 // The same for processors with AVX-512 (with byte shuffles), sixteen pixels
 // at a time from four 16-byte reads, one per quarter of the vector.
-[[gnu::target("avx512f,avx512bw")]]
-void nxr::process::PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys) {
+// The keys of sixteen pixel words (blue, green, red in the low bytes): the
+// luminance in thousandths, shifted clear of the place bits.
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline __m512i KeysOfWordsAvx512(__m512i word) {
   const __m512i blueRed = _mm512_set1_epi32(0x00ff00ff), byte = _mm512_set1_epi32(0xff);
   const __m512i weightsBlueRed = _mm512_set1_epi32(299 << 16 | 114), weightGreen = _mm512_set1_epi32(587);
+  const __m512i sum =
+      _mm512_add_epi32(_mm512_madd_epi16(_mm512_and_si512(word, blueRed), weightsBlueRed),
+                       _mm512_madd_epi16(_mm512_and_si512(_mm512_srli_epi32(word, 8), byte), weightGreen));
+  return _mm512_slli_epi32(sum, 4);
+}
+
+[[gnu::target("avx512f,avx512bw")]]
+void nxr::process::PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys) {
   const __m512i spread =
       _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
   int j = 0;
@@ -482,18 +491,13 @@ void nxr::process::PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32
     quarters = _mm512_inserti32x4(quarters, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24)), 2);
     quarters = _mm512_inserti32x4(quarters, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 36)), 3);
     const __m512i word = _mm512_shuffle_epi8(quarters, spread);
-    const __m512i sum =
-        _mm512_add_epi32(_mm512_madd_epi16(_mm512_and_si512(word, blueRed), weightsBlueRed),
-                         _mm512_madd_epi16(_mm512_and_si512(_mm512_srli_epi32(word, 8), byte), weightGreen));
-    _mm512_storeu_si512(keys + j, _mm512_slli_epi32(sum, 4));
+    _mm512_storeu_si512(keys + j, KeysOfWordsAvx512(word));
     _mm512_storeu_si512(words + j, word);
   }
   PackRowPortable(bgr + 3 * j, count - j, words + j, keys + j);
 }
 NXR_UNDEFINED_LANES_END
 
-// g++ 12 takes the undefined upper lanes that the masked permute and the
-// shifts start from for reads of uninitialised values (as above).
 NXR_UNDEFINED_LANES_BEGIN
 // The same for processors with VBMI, sixteen pixels from one 64-byte read:
 // one byte permute spreads them into words (each fourth byte cleared by its
@@ -503,8 +507,6 @@ NXR_UNDEFINED_LANES_BEGIN
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]]
 void nxr::process::PackRowAvx512Vbmi(const std::uint8_t* bgr, int count, std::uint32_t* words,
                                      std::int32_t* keys) {
-  const __m512i blueRed = _mm512_set1_epi32(0x00ff00ff), byte = _mm512_set1_epi32(0xff);
-  const __m512i weightsBlueRed = _mm512_set1_epi32(299 << 16 | 114), weightGreen = _mm512_set1_epi32(587);
   alignas(64) std::uint8_t order[64];
   for (int i = 0; i < 64; ++i) order[i] = static_cast<std::uint8_t>(i % 4 < 3 ? 3 * (i / 4) + i % 4 : 0);
   const __m512i spread = _mm512_load_si512(order);
@@ -512,10 +514,7 @@ void nxr::process::PackRowAvx512Vbmi(const std::uint8_t* bgr, int count, std::ui
   int j = 0;
   for (; 3 * j + 64 <= 3 * count; j += 16) {
     const __m512i word = _mm512_maskz_permutexvar_epi8(colourBytes, spread, _mm512_loadu_si512(bgr + 3 * j));
-    const __m512i sum =
-        _mm512_add_epi32(_mm512_madd_epi16(_mm512_and_si512(word, blueRed), weightsBlueRed),
-                         _mm512_madd_epi16(_mm512_and_si512(_mm512_srli_epi32(word, 8), byte), weightGreen));
-    _mm512_storeu_si512(keys + j, _mm512_slli_epi32(sum, 4));
+    _mm512_storeu_si512(keys + j, KeysOfWordsAvx512(word));
     _mm512_storeu_si512(words + j, word);
   }
   PackRowAvx512(bgr + 3 * j, count - j, words + j, keys + j);
