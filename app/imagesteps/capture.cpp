@@ -58,16 +58,6 @@ std::array<StepCaptureState, kMaxSteps> gSteps;
 void Error(const char* text) { ProgTbx_ReportStepError(text); }
 void ErrorWithPath(const char* text, const std::string& path) { Error((std::string(text) + ": " + path).c_str()); }
 
-int Width(ImageBuffer* image) {
-  int status = 0;
-  const int w = NXR_GetImageWidth(image, &status);
-  return status == 0 ? w : -1;
-}
-int Height(ImageBuffer* image) {
-  int status = 0;
-  const int h = NXR_GetImageHeight(image, &status);
-  return status == 0 ? h : -1;
-}
 
 std::string Trimmed(const std::string& text) {
   std::string s = text;
@@ -119,14 +109,14 @@ ImageBuffer* ReadImageFile(const std::string& path, int code, int* known) {
 // built anew when the size changed.
 int TakeFileImage(ImageBuffer* image) {
   ImageBuffer* before = App_CurrentImage();
-  const int oldWidth = Width(before), oldHeight = Height(before);
+  const ProgTbxImageSize old = ProgTbx_ImageSize(before);
   if (image != nullptr) GeneralPreferences_ReplaceCurrentImage(image);
   ImageBuffer* current = App_CurrentImage();
   if (ProgTbxMeas_ApplyCalibrationToImage(current) != 0) {
     Error("Error setting calibration parameters.");
     return 0;
   }
-  if (Width(current) == oldWidth && Height(current) == oldHeight) {
+  if (ProgTbx_ImageSize(current) == old) {
     if (NXR_CopyImage(ProgTbx_ProgramImage(), current) != 0) {
       Error("Error copying image.");
       return 0;

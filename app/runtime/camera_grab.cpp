@@ -22,16 +22,6 @@ std::atomic<int> gCaptureStepNumber{0};
 
 void Error(const char* text) { ProgTbx_ReportStepError(text); }
 
-int Width(ImageBuffer* image) {
-  int status = 0;
-  const int w = NXR_GetImageWidth(image, &status);
-  return status == 0 ? w : -1;
-}
-int Height(ImageBuffer* image) {
-  int status = 0;
-  const int h = NXR_GetImageHeight(image, &status);
-  return status == 0 ? h : -1;
-}
 
 
 // Brings the current image to the camera's size: a new image in the
@@ -41,7 +31,7 @@ int FitCurrentImageToCamera() {
   int sw = 0, sh = 0;
   const int cw = Acquisition_GetImageWidth(&sw), ch = Acquisition_GetImageHeight(&sh);
   ImageBuffer* current = App_CurrentImage();
-  if (current != nullptr && sw == 0 && sh == 0 && Width(current) == cw && Height(current) == ch) return 1;
+  if (current != nullptr && sw == 0 && sh == 0 && ProgTbx_ImageSize(current) == ProgTbxImageSize{cw, ch}) return 1;
   int status = 0;
   ImageBuffer* image = Acquisition_CreateCompatibleImage(&status);
   if (image == nullptr || status != 0) {

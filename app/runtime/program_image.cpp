@@ -234,4 +234,10 @@ void ProgTbx_RecordProgramAxisPositions() {
   std::copy_n(now.begin(), std::min(now.size(), recorded.size()), recorded.begin());
 }
 
+ProgTbxImageSize ProgTbx_ImageSize(ImageBuffer* image) {
+  int widthStatus = 0, heightStatus = 0;
+  const int w = NXR_GetImageWidth(image, &widthStatus), h = NXR_GetImageHeight(image, &heightStatus);
+  return {widthStatus == 0 ? w : -1, heightStatus == 0 ? h : -1};
+}
+
 }  // namespace app

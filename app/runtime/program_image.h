@@ -54,6 +54,14 @@ int ProgTbx_CreateStepStructures(int start);
 // image then remains).
 int ProgTbx_DestroyStepStructures();
 
+// An image's size as the steps compare it: -1 each where none can be read
+// (no image).
+struct ProgTbxImageSize {
+  int width = -1, height = -1;
+  bool operator==(const ProgTbxImageSize&) const = default;
+};
+ProgTbxImageSize ProgTbx_ImageSize(ImageBuffer* image);
+
 // The program image and every structure on it, whatever a structure's own
 // destruction would say.
 void ProgTbx_DiscardProgramImage();
