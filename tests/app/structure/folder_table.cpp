@@ -10,14 +10,14 @@ namespace fs = std::filesystem;
 
 namespace structure {
 
-namespace {
-
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
+
+namespace {
 
 std::vector<std::string> Cells(const std::string& line) {
   std::vector<std::string> cells;

@@ -13,6 +13,9 @@
 
 namespace structure {
 
+// A file's whole text (empty when it cannot be read).
+std::string ReadAll(const std::filesystem::path& path);
+
 struct FolderRow {
   std::string folder;
   std::set<std::string> mayUse;

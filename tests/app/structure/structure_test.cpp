@@ -27,13 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kSource = QN_SOURCE_DIR;
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using structure::ReadAll;
 
 // The lines of the architecture notes from `heading` to the next heading.
 std::vector<std::string> Section(const std::string& heading) {
