@@ -42,8 +42,9 @@ GOAL_MEDIAN5_RATIO = 3.0  # the same, 5 x 5
 KEPT_HEADING = "## Other benchmarks"
 
 
-def runs(data):
-    """{(side, name, threads): (milliseconds, label)}; medians when repeated."""
+def figures(data):
+    """{name: (milliseconds, counters, label)} of one file; medians when repeated.
+    Names lose the suffixes Google Benchmark adds for fixed iterations and real time."""
     found = {}
     medians = any(b.get("aggregate_name") == "median" for b in data["benchmarks"])
     # Registration order, whatever order the repetitions ran in.
@@ -52,17 +53,25 @@ def runs(data):
             continue
         if not medians and b.get("run_type", "iteration") != "iteration":
             continue
-        base = b["run_name"] if "run_name" in b else b["name"]
-        parts = base.split("/")
+        name = re.sub(r"/(real_time|manual_time|iterations:\d+)", "", b.get("run_name") or b["name"])
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+        counters = {k: v for k, v in b.items() if isinstance(v, (int, float)) and k not in (
+            "real_time", "cpu_time", "iterations", "repetitions", "repetition_index", "threads",
+            "family_index", "per_family_instance_index")}
+        found[name] = (b["real_time"] * scale, counters, b.get("label", ""))
+    return found
+
+
+def runs(data):
+    """{(side, name, threads): (milliseconds, label)} of parallel_bench's pairs and streams."""
+    found = {}
+    for full, (ms, _, label) in figures(data).items():
+        parts = full.split("/")
         test, threads = parts[0], int(parts[1])
         for prefix, side in (("BM_Nxr", "ours"), ("BM_Cv", "peer"), ("BM_Stream", "stream")):
             if test.startswith(prefix):
-                name = test[len(prefix):]
+                found[(side, test[len(prefix):], threads)] = (ms, label)
                 break
-        else:
-            continue
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
-        found[(side, name, threads)] = (b["real_time"] * scale, b.get("label", ""))
     return found
 
 
@@ -116,25 +125,6 @@ def program(data):
     return os.path.basename(data["context"].get("executable", "?"))
 
 
-def figures(data):
-    """{name: (milliseconds, counters, label)} of one file; medians when repeated.
-    Names lose the suffixes Google Benchmark adds for fixed iterations and real time."""
-    found = {}
-    medians = any(b.get("aggregate_name") == "median" for b in data["benchmarks"])
-    for b in data["benchmarks"]:
-        if medians and b.get("aggregate_name") != "median":
-            continue
-        if not medians and b.get("run_type", "iteration") != "iteration":
-            continue
-        name = re.sub(r"/(real_time|manual_time|iterations:\d+)", "", b.get("run_name") or b["name"])
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
-        counters = {k: v for k, v in b.items() if isinstance(v, (int, float)) and k not in (
-            "real_time", "cpu_time", "iterations", "repetitions", "repetition_index", "threads",
-            "family_index", "per_family_instance_index")}
-        found[name] = (b["real_time"] * scale, counters, b.get("label", ""))
-    return found
-
-
 def run_text(data):
     """Where a figure comes from: the program, the date and the load when it started."""
     ctx = data["context"]
@@ -147,12 +137,13 @@ def round_goals(runs_data, parallel_runs):
     by_program = {}
     for run in runs_data:
         by_program.setdefault(program(run), []).append(run)
+    read = {id(run): figures(run) for run in runs_data}
     rows = []
 
     def latest(prog, *names):
         """The last given file of a program holding every name, and its figures."""
         for run in reversed(by_program.get(prog, [])):
-            got = figures(run)
+            got = read[id(run)]
             if all(n in got for n in names):
                 return run, got
         return None, None
@@ -188,9 +179,9 @@ def round_goals(runs_data, parallel_runs):
                            f"| {c['ours_per_griddata']:.2f}x",
                  "griddata's triangulation included")
 
-    chain_runs = [r for r in parallel_runs if "BM_NxrLiveChain/4" in figures(r)]
+    chain_runs = [r for r in parallel_runs if "BM_NxrLiveChain/4" in read[id(r)]]
     if chain_runs:
-        chain = figures(chain_runs[-1])["BM_NxrLiveChain/4"][0]
+        chain = read[id(chain_runs[-1])]["BM_NxrLiveChain/4"][0]
         rows.append(f"| live-video chain, four threads | — | {chain:.2f} ms | | | under {GOAL_ROUND_CHAIN_MS:.0f} ms "
                     f"| {'met' if chain < GOAL_ROUND_CHAIN_MS else 'not met'} | {run_text(chain_runs[-1])}, "
                     f"{chain_runs[-1]['context'].get('nxr_clone', '?')} | |")
@@ -198,7 +189,7 @@ def round_goals(runs_data, parallel_runs):
     for kernel in ROUND_SPEEDUP_KERNELS:
         judged = []
         for run in parallel_runs:
-            got = figures(run)
+            got = read[id(run)]
             o1, o4 = got.get(f"BM_Nxr{kernel}/1"), got.get(f"BM_Nxr{kernel}/4")
             if not (o1 and o4):
                 continue

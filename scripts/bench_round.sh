@@ -12,6 +12,7 @@ build=${1:-build/bench}
 out=${2:-docs/benchmarks.md}
 programs=(parallel_bench process_bench barcode_bench apf_bench auto_align_bench cad_render_bench
           parcentrality_bench live_overlay_bench tool_shape_bench stage_map_bench excel_workbook_bench)
+bash scripts/deps.sh --bench
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQN_BENCH=ON -DQN_TESTS=OFF
 fi

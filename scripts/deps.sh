@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12, when missing.
+# Installs what building, running and testing need on Debian 12, when missing;
+# with --bench, also the benchmarks' peers (scripts/bench_round.sh asks so).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang lld
@@ -11,6 +12,9 @@ packages=(
   python3-ezdxf python3-shapely
   libxlsxwriter-dev python3-openpyxl
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libzxing-dev libdmtx-dev python3-scipy)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
