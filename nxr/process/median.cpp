@@ -80,10 +80,11 @@ constexpr int kChunk = kMedianChunk;
 // those last three only the largest can be among the four largest keys,
 // which also hold the largest middle, the median top and the largest top.
 // The keys are distinct, so this picks the same sample as a full sort.
-// One column's three keys (with place 0), sorted.
+// One column's three keys (with place 0), sorted, the centre and upper
+// rows' keys marked with their rows' places (by default 3 and 6).
 inline void SortColumn(std::int32_t below, std::int32_t centre, std::int32_t above, std::int32_t* lo,
-                       std::int32_t* mid, std::int32_t* hi) {
-  const std::int32_t a = Key(below, 0), b = Key(centre, 3), c = Key(above, 6);
+                       std::int32_t* mid, std::int32_t* hi, int centrePlace = 3, int abovePlace = 6) {
+  const std::int32_t a = Key(below, 0), b = Key(centre, centrePlace), c = Key(above, abovePlace);
   const std::int32_t ab = Min(a, b), ba = Max(a, b);
   const std::int32_t bc = Min(ba, c);
   *lo = Min(ab, bc), *mid = Max(ab, bc), *hi = Max(ba, c);
@@ -127,11 +128,15 @@ inline std::uint8_t SixthPlace(const std::int32_t* lo, const std::int32_t* mid, 
 [[NXR_AVX2_TARGET]] inline __m256i Min8(__m256i a, __m256i b) { return _mm256_min_epi32(a, b); }
 [[NXR_AVX2_TARGET]] inline __m256i Max8(__m256i a, __m256i b) { return _mm256_max_epi32(a, b); }
 
-[[NXR_AVX2_TARGET, gnu::always_inline]] inline void SelectSixthAvx2Of(const std::int32_t* rowBelow,
-                                                                      const std::int32_t* row,
-                                                                      const std::int32_t* rowAbove, int x0,
-                                                                      int count, std::uint8_t* place) {
-  alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
+// The columns x0 - 1 .. x0 + count of the three rows' keys, sorted into
+// lo, mid and hi, the centre and upper rows' keys marked with the places
+// given.
+[[NXR_AVX2_TARGET, gnu::always_inline]] inline void SortColumnsAvx2(const std::int32_t* rowBelow,
+                                                                    const std::int32_t* row,
+                                                                    const std::int32_t* rowAbove, int x0,
+                                                                    int count, std::int32_t* lo,
+                                                                    std::int32_t* mid, std::int32_t* hi,
+                                                                    int centrePlace, int abovePlace) {
   const std::int32_t* below = rowBelow + x0 - 1;
   const std::int32_t* centre = row + x0 - 1;
   const std::int32_t* above = rowAbove + x0 - 1;
@@ -139,25 +144,43 @@ inline std::uint8_t SixthPlace(const std::int32_t* lo, const std::int32_t* mid, 
   int j = 0;
   for (; j + 8 <= columns; j += 8) {
     const __m256i a = RankedKeys8(below + j);
-    const __m256i b = _mm256_or_si256(RankedKeys8(centre + j), _mm256_set1_epi32(3));
-    const __m256i c = _mm256_or_si256(RankedKeys8(above + j), _mm256_set1_epi32(6));
+    const __m256i b = _mm256_or_si256(RankedKeys8(centre + j), _mm256_set1_epi32(centrePlace));
+    const __m256i c = _mm256_or_si256(RankedKeys8(above + j), _mm256_set1_epi32(abovePlace));
     const __m256i ab = Min8(a, b), ba = Max8(a, b);
     const __m256i bc = Min8(ba, c);
     _mm256_store_si256(reinterpret_cast<__m256i*>(lo + j), Min8(ab, bc));
     _mm256_store_si256(reinterpret_cast<__m256i*>(mid + j), Max8(ab, bc));
     _mm256_store_si256(reinterpret_cast<__m256i*>(hi + j), Max8(ba, c));
   }
-  for (; j < columns; ++j) SortColumn(below[j], centre[j], above[j], &lo[j], &mid[j], &hi[j]);
-  for (j = 0; j + 8 <= count; j += 8) {
-    const __m256i l0 = Load8(lo + j, 0), l1 = Load8(lo + j + 1, 1), l2 = Load8(lo + j + 2, 2);
-    const __m256i m0 = Load8(mid + j, 0), m1 = Load8(mid + j + 1, 1), m2 = Load8(mid + j + 2, 2);
-    const __m256i h0 = Load8(hi + j, 0), h1 = Load8(hi + j + 1, 1), h2 = Load8(hi + j + 2, 2);
-    const __m256i mLow = Min8(m0, m1), mHigh = Max8(m0, m1);
-    const __m256i medianMid = Max8(mLow, Min8(mHigh, m2)), topMid = Max8(mHigh, m2);
-    const __m256i hLow = Min8(h0, h1);
-    const __m256i medianTop = Max8(hLow, Min8(Max8(h0, h1), h2));
-    const __m256i cross = Max8(Max8(Max8(l0, l1), l2), Max8(medianMid, Min8(hLow, h2)));
-    const __m256i chosen = _mm256_and_si256(Min8(Min8(topMid, medianTop), cross), _mm256_set1_epi32(15));
+  for (; j < columns; ++j)
+    SortColumn(below[j], centre[j], above[j], &lo[j], &mid[j], &hi[j], centrePlace, abovePlace);
+}
+
+// The window places of the eight windows whose first columns are j .. j + 7
+// of the sorted columns, in the low four bits of each lane.
+[[NXR_AVX2_TARGET, gnu::always_inline]] inline __m256i SixthOfEight(const std::int32_t* lo,
+                                                                    const std::int32_t* mid,
+                                                                    const std::int32_t* hi, int j) {
+  const __m256i l0 = Load8(lo + j, 0), l1 = Load8(lo + j + 1, 1), l2 = Load8(lo + j + 2, 2);
+  const __m256i m0 = Load8(mid + j, 0), m1 = Load8(mid + j + 1, 1), m2 = Load8(mid + j + 2, 2);
+  const __m256i h0 = Load8(hi + j, 0), h1 = Load8(hi + j + 1, 1), h2 = Load8(hi + j + 2, 2);
+  const __m256i mLow = Min8(m0, m1), mHigh = Max8(m0, m1);
+  const __m256i medianMid = Max8(mLow, Min8(mHigh, m2)), topMid = Max8(mHigh, m2);
+  const __m256i hLow = Min8(h0, h1);
+  const __m256i medianTop = Max8(hLow, Min8(Max8(h0, h1), h2));
+  const __m256i cross = Max8(Max8(Max8(l0, l1), l2), Max8(medianMid, Min8(hLow, h2)));
+  return _mm256_and_si256(Min8(Min8(topMid, medianTop), cross), _mm256_set1_epi32(15));
+}
+
+[[NXR_AVX2_TARGET, gnu::always_inline]] inline void SelectSixthAvx2Of(const std::int32_t* rowBelow,
+                                                                      const std::int32_t* row,
+                                                                      const std::int32_t* rowAbove, int x0,
+                                                                      int count, std::uint8_t* place) {
+  alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
+  SortColumnsAvx2(rowBelow, row, rowAbove, x0, count, lo, mid, hi, 3, 6);
+  int j = 0;
+  for (; j + 8 <= count; j += 8) {
+    const __m256i chosen = SixthOfEight(lo, mid, hi, j);
     const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(chosen), _mm256_extracti128_si256(chosen, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(place + j), _mm_packus_epi16(words, words));
   }
@@ -531,96 +554,68 @@ void nxr::process::CopyWordsPortable(const std::uint32_t* window, const std::uin
   std::memcpy(out + 3 * (count - 1), &window[count - 1 + offset[place[count - 1]]], 3);
 }
 
-// The same for processors with AVX2, for a 3 x 3 window, eight pixels at a
-// time: the window's three columns are read in each of its rows, the
-// pixels' columns blended in each row and then the rows, and the words
-// narrowed to 24 bytes; the pixels after the last whole eight are copied
-// one at a time. A larger window's places are too many to blend: its
-// pixels are all copied one at a time.
 namespace {
 [[NXR_AVX2_TARGET]] inline __m256i LoadWords8(const std::uint32_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 }  // namespace
 
+namespace {
+// Bit b of each lane moved into the lane's sign, which a blend reads.
+[[NXR_AVX2_TARGET]] inline __m256 BitAsSign(__m256i lanes, int b) {
+  return _mm256_castsi256_ps(_mm256_sll_epi32(lanes, _mm_cvtsi32_si128(31 - b)));
+}
+// first, second where secondBit, third where thirdBit.
+[[NXR_AVX2_TARGET]] inline __m256 PickOfThree(__m256 first, __m256 second, __m256 third, __m256 secondBit,
+                                              __m256 thirdBit) {
+  return _mm256_blendv_ps(_mm256_blendv_ps(first, second, secondBit), third, thirdBit);
+}
+}  // namespace
+
+// The 3 x 3 window's selection and copy in one, for processors with AVX2,
+// eight pixels at a time: the eight chosen places stay in a register and
+// pick their words by blends, instead of being stored as bytes and read
+// back. The places hold the row in their upper two bits (0, 4, 8) and the
+// column in the lower two, which orders equal keys as places 0..8 do and
+// puts each choice in one bit, which a blend reads once shifted into the
+// lane's sign. The columns are sorted a chunk at a time into the stack, as
+// the selection apart sorts them.
 [[NXR_AVX2_TARGET]]
-void nxr::process::CopyWordsAvx2(const std::uint32_t* window, const std::uint8_t* place, int count,
-                                 const std::int32_t* offset, int places, std::uint8_t* out) {
-  // Four pixels' twelve bytes first in each half, then the halves' twelve
-  // bytes together.
+void nxr::process::ChooseNinthWordsAvx2(const std::int32_t* const* keys, const std::uint32_t* const* words,
+                                        int x0, int count, std::uint8_t* out) {
   const __m256i narrow =
       _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
   const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-  const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2), three = _mm256_set1_epi32(3),
-                five = _mm256_set1_epi32(5);
-  int j = 0;
-  for (; places == 9 && j + 8 <= count; j += 8) {
-    const __m256i chosen = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(place + j)));
-    const __m256i up1 = _mm256_cmpgt_epi32(chosen, two), up2 = _mm256_cmpgt_epi32(chosen, five);
-    const __m256i column =
-        _mm256_sub_epi32(_mm256_sub_epi32(chosen, _mm256_and_si256(up1, three)), _mm256_and_si256(up2, three));
-    const __m256i second = _mm256_cmpeq_epi32(column, one), third = _mm256_cmpeq_epi32(column, two);
-    __m256i rows[3];
-    for (int r = 0; r < 3; ++r) {
-      const std::uint32_t* from = window + j + offset[3 * r];
-      rows[r] = _mm256_blendv_epi8(_mm256_blendv_epi8(LoadWords8(from), LoadWords8(from + 1), second),
-                                   LoadWords8(from + 2), third);
+  alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
+  for (int c0 = 0; c0 < count; c0 += kChunk) {
+    const int n = std::min(kChunk, count - c0);
+    SortColumnsAvx2(keys[0], keys[1], keys[2], x0 + c0, n, lo, mid, hi, 4, 8);
+    // Word column x0 + c0 - 1 + j of each row: the first column of window j.
+    const std::uint32_t* from[3];
+    for (int r = 0; r < 3; ++r) from[r] = words[r] + x0 + c0 - 1;
+    std::uint8_t* to = out + 3 * c0;
+    int j = 0;
+    for (; j + 8 <= n; j += 8) {
+      const __m256i chosen = SixthOfEight(lo, mid, hi, j);
+      const __m256 second = BitAsSign(chosen, 0), third = BitAsSign(chosen, 1);
+      __m256 row[3];
+      for (int r = 0; r < 3; ++r) {
+        const std::uint32_t* w = from[r] + j;
+        row[r] = PickOfThree(_mm256_castsi256_ps(LoadWords8(w)), _mm256_castsi256_ps(LoadWords8(w + 1)),
+                             _mm256_castsi256_ps(LoadWords8(w + 2)), second, third);
+      }
+      const __m256i word =
+          _mm256_castps_si256(PickOfThree(row[0], row[1], row[2], BitAsSign(chosen, 2), BitAsSign(chosen, 3)));
+      const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(word, narrow), join);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 3 * j), _mm256_castsi256_si128(bytes));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 3 * j + 16), _mm256_extracti128_si256(bytes, 1));
     }
-    const __m256i words = _mm256_blendv_epi8(_mm256_blendv_epi8(rows[0], rows[1], up1), rows[2], up2);
-    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, narrow), join);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * j), _mm256_castsi256_si128(bytes));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * j + 16), _mm256_extracti128_si256(bytes, 1));
-  }
-  if (j < count) CopyWordsPortable(window + j, place + j, count - j, offset, places, out + 3 * j);
-}
-
-namespace {
-
-// The first `left` of sixteen lanes, none when left is not positive.
-inline __mmask16 LanesUpTo(int left) {
-  return left >= 16 ? __mmask16{0xffff} : left <= 0 ? __mmask16{0} : static_cast<__mmask16>((1u << left) - 1);
-}
-
-}  // namespace
-
-NXR_UNDEFINED_LANES_BEGIN
-// The same for processors with AVX-512 (with byte lanes), for a 3 x 3
-// window, sixteen pixels at a time, the last ones stored masked: each row's
-// eighteen words that the pixels' windows span are read (masked, so no read
-// passes the row), each pixel's column picked from them by a permute, and
-// the rows blended. A larger window's pixels are copied one at a time.
-[[gnu::target("avx512f,avx512bw")]]
-void nxr::process::CopyWordsAvx512(const std::uint32_t* window, const std::uint8_t* place, int count,
-                                   const std::int32_t* offset, int places, std::uint8_t* out) {
-  if (places != 9) return CopyWordsPortable(window, place, count, offset, places, out);
-  const __m512i narrow =
-      _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-  const __m512i join = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15);
-  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m512i three = _mm512_set1_epi32(3), six = _mm512_set1_epi32(6);
-  for (int j = 0; j < count; j += 16) {
-    const int left = count - j;
-    const __mmask16 lanes = LanesUpTo(left);
-    const __m512i chosen =
-        _mm512_cvtepu8_epi32(_mm512_castsi512_si128(_mm512_maskz_loadu_epi8(lanes, place + j)));
-    // Of the row's words j .. j + 31, the windows hold the first left + 2.
-    const __mmask16 low = LanesUpTo(left + 2), high = LanesUpTo(left + 2 - 16);
-    const __mmask16 up1 = _mm512_cmpge_epi32_mask(chosen, three), up2 = _mm512_cmpge_epi32_mask(chosen, six);
-    const __m512i less = _mm512_mask_sub_epi32(chosen, up1, chosen, three);
-    const __m512i column = _mm512_add_epi32(lane, _mm512_mask_sub_epi32(less, up2, less, three));
-    __m512i rows[3];
-    for (int r = 0; r < 3; ++r) {
-      const std::uint32_t* from = window + j + offset[3 * r];
-      rows[r] = _mm512_permutex2var_epi32(_mm512_maskz_loadu_epi32(low, from), column,
-                                          _mm512_maskz_loadu_epi32(high, from + 16));
+    for (; j < n; ++j) {
+      const int place = SixthPlace(lo, mid, hi, j);
+      std::memcpy(to + 3 * j, &from[place >> 2][j + (place & 3)], 3);
     }
-    const __m512i words = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(rows[0], up1, rows[1]), up2, rows[2]);
-    const __m512i bytes = _mm512_permutexvar_epi32(join, _mm512_shuffle_epi8(words, narrow));
-    const __mmask64 store = left >= 16 ? (__mmask64{1} << 48) - 1 : (__mmask64{1} << (3 * left)) - 1;
-    _mm512_mask_storeu_epi8(out + 3 * j, store, bytes);
   }
 }
-NXR_UNDEFINED_LANES_END
 
 NXR_UNDEFINED_LANES_BEGIN
 // The 3 x 3 window's selection and copy in one, for processors with
@@ -766,7 +761,8 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
           select(window[0], window[1], window[2], x0, n, place);
         else
           SelectFourteenth(window, x0, n, place);
-        kernels.copy(ring + bottom * w + (x0 - k), place, n, offset, side * side, nxr::MemoryRow(image, y) + 3 * x0);
+        CopyWordsPortable(ring + bottom * w + (x0 - k), place, n, offset, side * side,
+                          nxr::MemoryRow(image, y) + 3 * x0);
       }
     }
   });
@@ -775,10 +771,10 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
 
 nxr::process::SmallWindowKernels nxr::process::BestSmallWindowKernels() {
   if (nxr::CpuHasAvx512Vbmi())
-    return {BestKeyedSelect(), PackRowAvx512Vbmi, CopyWordsAvx512, ChooseNinthWordsAvx512};
-  if (nxr::CpuHasAvx512Bw()) return {BestKeyedSelect(), PackRowAvx512, CopyWordsAvx512, ChooseNinthWordsAvx512};
-  if (nxr::CpuHasAvx2()) return {BestKeyedSelect(), PackRowAvx2, CopyWordsAvx2, nullptr};
-  return {BestKeyedSelect(), PackRowPortable, CopyWordsPortable, nullptr};
+    return {BestKeyedSelect(), PackRowAvx512Vbmi, ChooseNinthWordsAvx512};
+  if (nxr::CpuHasAvx512Bw()) return {BestKeyedSelect(), PackRowAvx512, ChooseNinthWordsAvx512};
+  if (nxr::CpuHasAvx2()) return {BestKeyedSelect(), PackRowAvx2, ChooseNinthWordsAvx2};
+  return {BestKeyedSelect(), PackRowPortable, nullptr};
 }
 
 int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {

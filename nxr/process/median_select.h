@@ -46,14 +46,8 @@ void PackRowAvx512Vbmi(const std::uint8_t* bgr, int count, std::uint32_t* words,
 // the chunk's first pixel, offset[i] the word offset of window place i
 // (places of them), and out the chunk's first pixel. Writes the chunk's
 // 3 count bytes only.
-using WordCopy = void (*)(const std::uint32_t* window, const std::uint8_t* place, int count,
-                          const std::int32_t* offset, int places, std::uint8_t* out);
 void CopyWordsPortable(const std::uint32_t* window, const std::uint8_t* place, int count,
                        const std::int32_t* offset, int places, std::uint8_t* out);
-void CopyWordsAvx2(const std::uint32_t* window, const std::uint8_t* place, int count,
-                   const std::int32_t* offset, int places, std::uint8_t* out);
-void CopyWordsAvx512(const std::uint32_t* window, const std::uint8_t* place, int count,
-                     const std::int32_t* offset, int places, std::uint8_t* out);
 
 // The selection and the copy of a 3 x 3 window in one, for the pixels
 // x0 .. x0 + count - 1 of a row (any count): each takes the word of the
@@ -64,18 +58,20 @@ void CopyWordsAvx512(const std::uint32_t* window, const std::uint8_t* place, int
 // writes the 3 count bytes only.
 using NinthWordChooser = void (*)(const std::int32_t* const* keys, const std::uint32_t* const* words, int x0,
                                   int count, std::uint8_t* out);
+void ChooseNinthWordsAvx2(const std::int32_t* const* keys, const std::uint32_t* const* words, int x0,
+                          int count, std::uint8_t* out);
 void ChooseNinthWordsAvx512(const std::int32_t* const* keys, const std::uint32_t* const* words, int x0,
                             int count, std::uint8_t* out);
 
 // The general median of a 3 x 3 (k 1) or 5 x 5 (k 2) window, through the
-// given kernels (the 5 x 5 window takes all but the selection; the 3 x 3
-// window takes chooseNinth instead of select and copy where it is given),
+// given kernels (the 5 x 5 window takes the packing, its selection and the
+// portable copy; the 3 x 3 window takes chooseNinth instead of select and
+// the copy where it is given),
 // on an image that holds at least one whole window; a status. The filter
 // takes the widest kernels the processor runs.
 struct SmallWindowKernels {
   KeyedSixthSelector select;
   RowPack pack;
-  WordCopy copy;
   NinthWordChooser chooseNinth;
 };
 SmallWindowKernels BestSmallWindowKernels();

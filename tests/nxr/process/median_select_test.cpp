@@ -156,42 +156,6 @@ TEST(MedianSelect, EveryInstructionSetPacksRowsAsThePlainFormula) {
   }
 }
 
-// Rows of a 3 x 3 and a 5 x 5 window's words, places chosen at random, for
-// every chunk length's vector tail; the chunk sits at the rows' right end,
-// so that a read past the windows faults under the address sanitizer, and
-// the byte after the chunk is one no kernel may touch.
-TEST(MedianSelect, EveryInstructionSetCopiesChosenWordsAsThePortableKernel) {
-  using nxr::process::WordCopy;
-  const struct {
-    const char* name;
-    WordCopy copy;
-    bool runs;
-  } kernels[] = {{"AVX2", nxr::process::CopyWordsAvx2, nxr::CpuHasAvx2()},
-                 {"AVX-512", nxr::process::CopyWordsAvx512, nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()}};
-  for (const auto& kernel : kernels) {
-    if (!kernel.runs) {
-      std::cout << "[ SKIPPED  ] " << kernel.name << ": this processor cannot run it\n";
-      continue;
-    }
-    std::mt19937 random(13);
-    for (const int side : {3, 5})
-      for (int count = 1; count <= kMedianChunk; count += count < 40 ? 1 : 97) {
-        const int width = count + side - 1;
-        std::vector<std::uint32_t> words(static_cast<std::size_t>(side) * width);
-        for (auto& w : words) w = random() & 0xffffff;
-        std::vector<std::int32_t> offset(static_cast<std::size_t>(side) * side);
-        for (int i = 0; i < side * side; ++i) offset[i] = i / side * width + i % side;
-        std::vector<std::uint8_t> place(static_cast<std::size_t>(count));
-        for (auto& p : place) p = static_cast<std::uint8_t>(random() % (side * side));
-        std::vector<std::uint8_t> expected(3 * static_cast<std::size_t>(count) + 1, 0xa5), out = expected;
-        nxr::process::CopyWordsPortable(words.data(), place.data(), count, offset.data(), side * side,
-                                        expected.data());
-        kernel.copy(words.data(), place.data(), count, offset.data(), side * side, out.data());
-        ASSERT_EQ(out, expected) << kernel.name << ", side " << side << ", count " << count;
-      }
-  }
-}
-
 // The 3 x 3 window's selection and copy in one against the portable
 // selection followed by the portable copy, on rows of keys with ties (few
 // values) or without, for every row length's vector tail and rows longer
@@ -199,7 +163,12 @@ TEST(MedianSelect, EveryInstructionSetCopiesChosenWordsAsThePortableKernel) {
 // past them faults under the address sanitizer, and the byte after the
 // pixels is one no kernel may touch.
 TEST(MedianSelect, SelectionAndCopyInOneAsTheTwoApart) {
-  if (!(nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw())) GTEST_SKIP() << "this processor has no AVX-512";
+  const struct {
+    const char* name;
+    nxr::process::NinthWordChooser choose;
+    bool runs;
+  } choosers[] = {{"AVX2", nxr::process::ChooseNinthWordsAvx2, nxr::CpuHasAvx2()},
+                  {"AVX-512", nxr::process::ChooseNinthWordsAvx512, nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()}};
   std::mt19937 random(15);
   for (int count = 1; count <= 2100; count += count < 40 ? 1 : 97)
     for (const int distinct : {3, 0}) {
@@ -211,7 +180,7 @@ TEST(MedianSelect, SelectionAndCopyInOneAsTheTwoApart) {
       // The three rows of words one after another, as the copy apart reads them.
       std::vector<std::uint32_t> words(3 * static_cast<std::size_t>(width));
       for (auto& w : words) w = random() & 0xffffff;
-      std::vector<std::uint8_t> expected(3 * static_cast<std::size_t>(count) + 1, 0xa5), got = expected;
+      std::vector<std::uint8_t> expected(3 * static_cast<std::size_t>(count) + 1, 0xa5);
       std::vector<std::int32_t> offset(9);
       for (int i = 0; i < 9; ++i) offset[i] = i / 3 * width + i % 3;
       for (int x0 = 1; x0 <= count; x0 += kMedianChunk) {
@@ -223,8 +192,12 @@ TEST(MedianSelect, SelectionAndCopyInOneAsTheTwoApart) {
       }
       const std::int32_t* keyRows[3] = {keys[0].data(), keys[1].data(), keys[2].data()};
       const std::uint32_t* wordRows[3] = {words.data(), words.data() + width, words.data() + 2 * width};
-      nxr::process::ChooseNinthWordsAvx512(keyRows, wordRows, 1, count, got.data());
-      ASSERT_EQ(got, expected) << "count " << count << " distinct " << distinct;
+      for (const auto& chooser : choosers) {
+        if (!chooser.runs) continue;
+        std::vector<std::uint8_t> got(expected.size(), 0xa5);
+        chooser.choose(keyRows, wordRows, 1, count, got.data());
+        ASSERT_EQ(got, expected) << chooser.name << ", count " << count << " distinct " << distinct;
+      }
     }
 }
 
