@@ -23,9 +23,11 @@ int FindEdgeInCheckedImage(const ImageBuffer* image, NXR_POINT_2Df first, NXR_PO
                            float threshold, int interpolationMode, int searchMode, float startFraction,
                            float* fraction);
 
-// The instruction set that places bilinear samples: the widest the
-// processor has, or one named (the tests run each the processor can).
-enum class SampleKernel { kWidest, kBaseline, kAvx2, kAvx512 };
+// The kernel that takes bilinear samples: the fastest the processor has, or
+// one named (the tests run each the processor can). The fastest is the
+// AVX2 one that gathers a whole range's pixels; a processor without AVX2,
+// or a bitmap beyond 2 GB, takes the widest kernel of blocks of samples.
+enum class SampleKernel { kWidest, kBaseline, kAvx2, kAvx512, kAvx2Gathered };
 
 // The luminance of n samples spaced evenly from first to first + (dx, dy)
 // (internal rows): interpolationMode 0 the nearest pixel's, 1 bilinear,
@@ -33,6 +35,14 @@ enum class SampleKernel { kWidest, kBaseline, kAvx2, kAvx512 };
 // Every kernel gives the same profile, bit for bit.
 void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, float dy, int n,
                    int interpolationMode, float* profile, SampleKernel kernel = SampleKernel::kWidest);
+
+// Whether bilinear profiles of this image are sampled with gathers (AVX2),
+// whose ranges PrefetchSegment can fetch ahead.
+bool GatheredSampling(const ImageBuffer* image, int interpolationMode);
+// Asks for the memory a gathered bilinear search from first to second will
+// read, so that a many-segment search can fetch the next range while it
+// searches this one. Only for GatheredSampling images.
+void PrefetchSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second);
 
 // Offset of the peak of the parabola through (-1, a), (0, b), (1, c), kept
 // only within [-1, 1] (else 0). *status receives the fit's failure, if any.
