@@ -208,6 +208,32 @@ struct RangeAvx2 {
   }
 };
 
+// Eight placed samples' bilinear blends of their four pixels' luminances.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 BlendAvx2(const int* bits, const PlacesAvx2& p,
+                                                                   __m256i stride) {
+  const __m256i right = _mm256_and_si256(p.inside, _mm256_set1_epi32(3));
+  const __m256i o01 = _mm256_add_epi32(p.offset, _mm256_and_si256(p.inside, stride));
+  const __m256 l00 = GatheredLuminanceAvx2(bits, p.offset);
+  const __m256 l10 = GatheredLuminanceAvx2(bits, _mm256_add_epi32(p.offset, right));
+  const __m256 l01 = GatheredLuminanceAvx2(bits, o01);
+  const __m256 l11 = GatheredLuminanceAvx2(bits, _mm256_add_epi32(o01, right));
+  __m256 v = _mm256_add_ps(l00, _mm256_mul_ps(p.fx, _mm256_sub_ps(l10, l00)));
+  v = _mm256_add_ps(v, _mm256_mul_ps(p.fy, _mm256_sub_ps(l01, l00)));
+  const __m256 cross = _mm256_add_ps(_mm256_sub_ps(_mm256_sub_ps(l11, l10), l01), l00);
+  return _mm256_add_ps(v, _mm256_mul_ps(_mm256_mul_ps(p.fx, p.fy), cross));
+}
+
+// The first `left` of eight samples into out.
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreSamples(__m256 v, int left, float* out) {
+  if (left >= 8) {
+    _mm256_storeu_ps(out, v);
+    return;
+  }
+  alignas(32) float tail[8];
+  _mm256_store_ps(tail, v);
+  std::memcpy(out, tail, sizeof(float) * static_cast<std::size_t>(left));
+}
+
 // The bilinear sampling written out for AVX2: a whole range eight samples
 // at a time, their pixels gathered, no bytes written aside. Every
 // operation is that of PlaceSamples and SampleBlock for the same sample, in
@@ -216,45 +242,50 @@ struct RangeAvx2 {
 [[gnu::target("avx2")]] void SampleRangeAvx2Gathered(const Block& b, int n, float* out) {
   const RangeAvx2 range(b);
   const int* bits = reinterpret_cast<const int*>(b.bits);
-  for (int k0 = 0; k0 < n; k0 += 8) {
-    const PlacesAvx2 p = range.Place(k0);
-    const __m256i right = _mm256_and_si256(p.inside, _mm256_set1_epi32(3));
-    const __m256i o01 = _mm256_add_epi32(p.offset, _mm256_and_si256(p.inside, range.stride));
-    const __m256 l00 = GatheredLuminanceAvx2(bits, p.offset);
-    const __m256 l10 = GatheredLuminanceAvx2(bits, _mm256_add_epi32(p.offset, right));
-    const __m256 l01 = GatheredLuminanceAvx2(bits, o01);
-    const __m256 l11 = GatheredLuminanceAvx2(bits, _mm256_add_epi32(o01, right));
-    __m256 v = _mm256_add_ps(l00, _mm256_mul_ps(p.fx, _mm256_sub_ps(l10, l00)));
-    v = _mm256_add_ps(v, _mm256_mul_ps(p.fy, _mm256_sub_ps(l01, l00)));
-    const __m256 cross = _mm256_add_ps(_mm256_sub_ps(_mm256_sub_ps(l11, l10), l01), l00);
-    v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_mul_ps(p.fx, p.fy), cross));
-    if (n - k0 >= 8) {
-      _mm256_storeu_ps(out + k0, v);
-    } else {
-      alignas(32) float tail[8];
-      _mm256_store_ps(tail, v);
-      std::memcpy(out + k0, tail, sizeof(float) * static_cast<std::size_t>(n - k0));
-    }
-  }
+  for (int k0 = 0; k0 < n; k0 += 8) StoreSamples(BlendAvx2(bits, range.Place(k0), range.stride), n - k0, out + k0);
 }
 
-// Asks for the memory a range's samples blend, so that a search can fetch
-// the next range's pixels while it works on this one: the lower row of each
-// sample, and the upper rows of the first and last (between them a
-// sample's upper row is, near enough, the next one's lower row, or the
-// same row as its neighbours').
-[[gnu::target("avx2")]] void PrefetchRangeAvx2(const Block& b, int n) {
+// A range's samples placed ahead of their search (at most kPlacedSamples).
+constexpr int kPlacedSamples = 256;
+struct PlacedRange {
+  int n = 0;  // 0: not placed
+  alignas(32) int offset[kPlacedSamples], inside[kPlacedSamples];
+  alignas(32) float fx[kPlacedSamples], fy[kPlacedSamples];
+};
+
+// Places a range's samples and asks for the memory they blend, so that a
+// search can fetch the next ranges' pixels while it works on this one: the
+// lower row of each sample, and the upper rows of the first and last
+// (between them a sample's upper row is, near enough, the next one's lower
+// row, or the same row as its neighbours').
+[[gnu::target("avx2")]] void PlaceRangeAvx2(const Block& b, int n, PlacedRange* placed) {
   const RangeAvx2 range(b);
+  placed->n = n;
   for (int k0 = 0; k0 < n; k0 += 8) {
     const PlacesAvx2 p = range.Place(k0);
-    alignas(32) int lower[8], upper[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lower), p.offset);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(upper),
-                       _mm256_add_epi32(p.offset, _mm256_and_si256(p.inside, range.stride)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(placed->offset + k0), p.offset);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(placed->inside + k0), p.inside);
+    _mm256_store_ps(placed->fx + k0, p.fx);
+    _mm256_store_ps(placed->fy + k0, p.fy);
     const int count = std::min(8, n - k0);
-    for (int j = 0; j < count; ++j) Prefetch(b.bits + lower[j]);
-    if (k0 == 0) Prefetch(b.bits + upper[0]);
-    if (k0 + 8 >= n) Prefetch(b.bits + upper[count - 1]);
+    for (int j = 0; j < count; ++j) Prefetch(b.bits + placed->offset[k0 + j]);
+  }
+  const int upper[2] = {0, n - 1};
+  for (const int k : upper) Prefetch(b.bits + placed->offset[k] + (placed->inside[k] & static_cast<int>(b.stride)));
+}
+
+// The profile of a placed range, as SampleRangeAvx2Gathered takes it.
+[[gnu::target("avx2")]] void SamplePlacedAvx2(const std::uint8_t* bitmap, std::ptrdiff_t stride,
+                                              const PlacedRange& placed, float* out) {
+  const int* bits = reinterpret_cast<const int*>(bitmap);
+  const __m256i rowStep = _mm256_set1_epi32(static_cast<int>(stride));
+  for (int k0 = 0; k0 < placed.n; k0 += 8) {
+    PlacesAvx2 p;
+    p.offset = _mm256_load_si256(reinterpret_cast<const __m256i*>(placed.offset + k0));
+    p.inside = _mm256_load_si256(reinterpret_cast<const __m256i*>(placed.inside + k0));
+    p.fx = _mm256_load_ps(placed.fx + k0);
+    p.fy = _mm256_load_ps(placed.fy + k0);
+    StoreSamples(BlendAvx2(bits, p, rowStep), placed.n - k0, out + k0);
   }
 }
 #endif
@@ -312,24 +343,6 @@ void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, floa
 #endif
   const BlockKernel sample = ChosenBlockKernel(kernel);
   for (int k0 = 0; k0 < n; k0 += kBlock) sample(block, k0, std::min(kBlock, n - k0), profile + k0);
-}
-
-bool GatheredSampling(const ImageBuffer* image, int interpolationMode) {
-  return interpolationMode == 1 && GatherableBitmap(image);
-}
-
-void PrefetchSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second) {
-#if defined(__x86_64__)
-  const float dx = second.x - first.x, dy = second.y - first.y;
-  const float length = std::ceil(std::sqrt(dx * dx + dy * dy));
-  if (!(length >= 3.0f && length < 1.0e8f)) return;
-  const int n = static_cast<int>(length);
-  const Block block{image->bits, RowStride(image->width), image->width, image->height, first, dx, dy,
-                    static_cast<float>(n - 1)};
-  PrefetchRangeAvx2(block, n);
-#else
-  (void)image, (void)first, (void)second;
-#endif
 }
 
 namespace {
@@ -464,9 +477,12 @@ int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POIN
                                 startFraction, fraction);
 }
 
-int FindEdgeInCheckedImage(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second, int polarity,
-                           float threshold, int interpolationMode, int searchMode, float startFraction,
-                           float* fraction) {
+namespace {
+
+// The checks of a search: NXR_OK with its number of samples, or the status
+// it fails with.
+int CheckSearch(NXR_POINT_2Df first, NXR_POINT_2Df second, int polarity, float threshold, int interpolationMode,
+                int searchMode, float startFraction, int* n) {
   if (polarity != 0 && polarity != 1) return NXR_INVALID_PARAMETER;
   if (searchMode < 0 || searchMode > 2) return NXR_INVALID_PARAMETER;
   if (searchMode != 0 && !(startFraction >= 0.0f && startFraction <= 1.0f))
@@ -475,23 +491,21 @@ int FindEdgeInCheckedImage(const ImageBuffer* image, NXR_POINT_2Df first, NXR_PO
   const float length = std::ceil(std::sqrt(dx * dx + dy * dy));
   // A length beyond the int range (or NaN) is no segment to sample.
   if (!(length >= 3.0f && length < 1.0e8f)) return NXR_INVALID_PARAMETER;
-  const int n = static_cast<int>(length);
+  *n = static_cast<int>(length);
   if (!(threshold >= 0.0f && threshold <= 255.0f)) return NXR_INVALID_PARAMETER;
   if (interpolationMode != 0 && interpolationMode != 1) return NXR_INVALID_PARAMETER;
-  // Search ranges of up to a few hundred samples, the usual ones, need no
-  // allocation.
-  nxr::numerics::WorkArray<float, 3 * 256> work;
-  if (!work.AllocateForOverwrite(static_cast<std::size_t>(n) * 3)) return NXR_OUT_OF_MEMORY;
-  float* profile = work.data();
-  float* diff = profile + n;
-  float* absDiff = diff + n;
+  return NXR_OK;
+}
+
+// Whether a checked search samples at all.
+bool Samples(int polarity, int searchMode) { return searchMode != 2 && !(searchMode == 0 && polarity == 1); }
+
+// The search along a sampled profile; diff and absDiff are n floats of work
+// memory each.
+int SearchProfile(const float* profile, float* diff, float* absDiff, int n, int polarity, float threshold,
+                  int searchMode, float startFraction, float* fraction) {
   // The ends have no central difference; the scans may still take them.
   diff[0] = diff[n - 1] = absDiff[0] = absDiff[n - 1] = 0.0f;
-
-  if (searchMode == 2) return NXR_NO_EDGE_FOUND;
-  if (searchMode == 0 && polarity == 1) return NXR_NO_EDGE_FOUND;
-
-  SampleProfile(image, first, dx, dy, n, interpolationMode, profile);
   for (int i = 1; i < n - 1; ++i) {
     diff[i] = profile[i + 1] - profile[i - 1];
     absDiff[i] = std::fabs(diff[i]);
@@ -533,6 +547,74 @@ int FindEdgeInCheckedImage(const ImageBuffer* image, NXR_POINT_2Df first, NXR_PO
   }
   *fraction = p / static_cast<float>(n - 1);
   return NXR_OK;
+}
+
+}  // namespace
+
+int FindEdgeInCheckedImage(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second, int polarity,
+                           float threshold, int interpolationMode, int searchMode, float startFraction,
+                           float* fraction) {
+  int n = 0;
+  if (const int status =
+          CheckSearch(first, second, polarity, threshold, interpolationMode, searchMode, startFraction, &n))
+    return status;
+  // Search ranges of up to a few hundred samples, the usual ones, need no
+  // allocation.
+  nxr::numerics::WorkArray<float, 3 * 256> work;
+  if (!work.AllocateForOverwrite(static_cast<std::size_t>(n) * 3)) return NXR_OUT_OF_MEMORY;
+  if (!Samples(polarity, searchMode)) return NXR_NO_EDGE_FOUND;
+  float* profile = work.data();
+  SampleProfile(image, first, second.x - first.x, second.y - first.y, n, interpolationMode, profile);
+  return SearchProfile(profile, profile + n, profile + 2 * n, n, polarity, threshold, searchMode, startFraction,
+                       fraction);
+}
+
+void FindEdgesInCheckedImage(const ImageBuffer* image, int count, const NXR_POINT_2Df* firsts,
+                             const NXR_POINT_2Df* seconds, const float* startFractions, int polarity, float threshold,
+                             int interpolationMode, int searchMode, float* fractions, int* statuses) {
+  auto one = [&](int i) {
+    fractions[i] = 0.0f;
+    statuses[i] = FindEdgeInCheckedImage(image, firsts[i], seconds[i], polarity, threshold, interpolationMode,
+                                         searchMode, startFractions[i], &fractions[i]);
+  };
+#if defined(__x86_64__)
+  if (interpolationMode == 1 && Samples(polarity, searchMode) && GatherableBitmap(image)) {
+    // Each range is placed, and its pixels asked for, two searches ahead;
+    // a range refused, or longer than a placed one, is searched as alone.
+    constexpr int kAhead = 2;
+    PlacedRange ring[kAhead + 1];
+    const std::ptrdiff_t stride = RowStride(image->width);
+    auto place = [&](int i) {
+      PlacedRange& placed = ring[i % (kAhead + 1)];
+      placed.n = 0;
+      int n = 0;
+      const NXR_POINT_2Df first = firsts[i], second = seconds[i];
+      if (CheckSearch(first, second, polarity, threshold, interpolationMode, searchMode, startFractions[i], &n) ||
+          n > kPlacedSamples)
+        return;
+      const float dx = second.x - first.x, dy = second.y - first.y;
+      PlaceRangeAvx2(Block{image->bits, stride, image->width, image->height, first, dx, dy,
+                           static_cast<float>(n - 1)},
+                     n, &placed);
+    };
+    for (int i = 0; i < std::min(kAhead, count); ++i) place(i);
+    for (int i = 0; i < count; ++i) {
+      if (i + kAhead < count) place(i + kAhead);
+      const PlacedRange& placed = ring[i % (kAhead + 1)];
+      if (placed.n == 0) {
+        one(i);
+        continue;
+      }
+      float work[3 * kPlacedSamples];
+      SamplePlacedAvx2(image->bits, stride, placed, work);
+      fractions[i] = 0.0f;
+      statuses[i] = SearchProfile(work, work + placed.n, work + 2 * placed.n, placed.n, polarity, threshold,
+                                  searchMode, startFractions[i], &fractions[i]);
+    }
+    return;
+  }
+#endif
+  for (int i = 0; i < count; ++i) one(i);
 }
 
 }  // namespace nxr::gauge

@@ -22,6 +22,15 @@ int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POIN
 int FindEdgeInCheckedImage(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second, int polarity,
                            float threshold, int interpolationMode, int searchMode, float startFraction,
                            float* fraction);
+// count searches in such an image, segment i from firsts[i] to seconds[i]
+// started at startFractions[i]: statuses[i] and fractions[i] (0 when none)
+// as FindEdgeInCheckedImage gives them. Bilinear ranges are sampled with
+// gathers where the processor has AVX2, each placed and its pixels asked
+// for two searches ahead, so that the memory of the next ranges arrives
+// while this one is searched.
+void FindEdgesInCheckedImage(const ImageBuffer* image, int count, const NXR_POINT_2Df* firsts,
+                             const NXR_POINT_2Df* seconds, const float* startFractions, int polarity, float threshold,
+                             int interpolationMode, int searchMode, float* fractions, int* statuses);
 
 // The kernel that takes bilinear samples: the fastest the processor has, or
 // one named (the tests run each the processor can). The fastest is the
@@ -35,14 +44,6 @@ enum class SampleKernel { kWidest, kBaseline, kAvx2, kAvx512, kAvx2Gathered };
 // Every kernel gives the same profile, bit for bit.
 void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, float dy, int n,
                    int interpolationMode, float* profile, SampleKernel kernel = SampleKernel::kWidest);
-
-// Whether bilinear profiles of this image are sampled with gathers (AVX2),
-// whose ranges PrefetchSegment can fetch ahead.
-bool GatheredSampling(const ImageBuffer* image, int interpolationMode);
-// Asks for the memory a gathered bilinear search from first to second will
-// read, so that a many-segment search can fetch the next range while it
-// searches this one. Only for GatheredSampling images.
-void PrefetchSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second);
 
 // Offset of the peak of the parabola through (-1, a), (0, b), (1, c), kept
 // only within [-1, 1] (else 0). *status receives the fit's failure, if any.

@@ -1,6 +1,5 @@
 // Edge detection into the work plane, the strongest point of the plane and
 // the sub-pixel edge point along a segment.
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -100,16 +99,11 @@ int NXR_MeasurementGetEdgePointsAlongLineSegments(ImageBuffer* image, int count,
   if (count < 0) return NXR_INVALID_PARAMETER;
   if (count > 0 && (!firsts || !seconds || !startFractions || !points || !positions || !statuses))
     return NXR_NULL_DATA;
-  constexpr int kAhead = 2;  // ranges fetched ahead of the search
-  const bool prefetch = nxr::gauge::GatheredSampling(image, interpolationMode);
-  if (prefetch)
-    for (int i = 0; i < std::min(kAhead, count); ++i) nxr::gauge::PrefetchSegment(image, firsts[i], seconds[i]);
+  nxr::gauge::FindEdgesInCheckedImage(image, count, firsts, seconds, startFractions, polarity, threshold,
+                                      interpolationMode, searchMode, positions, statuses);
   for (int i = 0; i < count; ++i) {
     const NXR_POINT_2Df first = firsts[i], second = seconds[i];
-    if (prefetch && i + kAhead < count) nxr::gauge::PrefetchSegment(image, firsts[i + kAhead], seconds[i + kAhead]);
-    float t = 0.0f;
-    statuses[i] = nxr::gauge::FindEdgeInCheckedImage(image, first, second, polarity, threshold, interpolationMode,
-                                                     searchMode, startFractions[i], &t);
+    const float t = positions[i];
     positions[i] = statuses[i] == NXR_OK ? t : 0.0f;
     points[i] = statuses[i] == NXR_OK
                     ? NXR_POINT_2Df{first.x + t * (second.x - first.x), first.y + t * (second.y - first.y)}

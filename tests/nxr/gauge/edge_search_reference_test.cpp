@@ -270,7 +270,7 @@ ReferenceEdge ReferenceSearch(const ImageBuffer* image, NXR_POINT_2Df first, NXR
 // Every search mode and polarity on random ramps and on noise, from
 // random starts, ranges short and long, crossing the border: the status
 // and the fraction bit for bit, through the one-segment export and the
-// many-segment one (which fetches ranges ahead).
+// many-segment one (which places ranges ahead and samples them apart).
 TEST_F(EdgeSearchReferenceTest, SearchesMatchThePlainSearch) {
   ImageBuffer* noise = RandomImage(61, 47);
   ImageBuffer* ramps = MakeImage(61, 47);
@@ -283,6 +283,9 @@ TEST_F(EdgeSearchReferenceTest, SearchesMatchThePlainSearch) {
     for (int trial = 0; trial < 600; ++trial) {
       firsts.push_back({place(random_), place(random_)});
       seconds.push_back({place(random_), place(random_)});
+      // Now and then a range longer than the many-segment search places
+      // ahead, mostly outside the image.
+      if (trial % 50 == 7) seconds.back() = {firsts.back().x - 290.0f, firsts.back().y + 40.0f};
       starts.push_back(unit(random_));
     }
     for (const int searchMode : {0, 1})
