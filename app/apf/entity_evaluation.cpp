@@ -44,12 +44,35 @@ void MapMarker(const EntityEvaluationPass& pass, EntityPassFailRecord& r, const 
   }
 }
 
-void MapSection(const EntityEvaluationPass& pass, EntityCrossSection& c, const std::array<EntityPointD, 5>& points) {
-  double mapped[5][2];
-  for (std::size_t j = 0; j < 5; ++j) mapped[j][0] = points[j].x, mapped[j][1] = points[j].y;
-  DXFOverlay_CadPointsToImage(pass.drawing, mapped, 5, pass.axes.data());
-  for (int j = 0; j < 5; ++j)
-    c.pixelPoints[static_cast<std::size_t>(j)] = {static_cast<float>(mapped[j][0]), static_cast<float>(mapped[j][1])};
+// The five points of every section to pixels, a few dozen sections to a
+// mapping call, so that the mapping's state and the stage's direction signs
+// are read once for them; points(c) gives a section's drawing points, and
+// mapped(i) sees section i as soon as its chunk is mapped, while the
+// section is still in the cache.
+template <typename Points, typename Mapped>
+void MapSections(const EntityEvaluationPass& pass, std::vector<EntityCrossSection>& sections, Points&& points,
+                 Mapped&& mapped) {
+  constexpr std::size_t kChunk = 64;
+  double xy[kChunk * 5][2];
+  for (std::size_t first = 0; first < sections.size(); first += kChunk) {
+    const std::size_t count = std::min(kChunk, sections.size() - first);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::array<EntityPointD, 5> drawn = points(sections[first + i]);
+      for (std::size_t j = 0; j < 5; ++j) xy[5 * i + j][0] = drawn[j].x, xy[5 * i + j][1] = drawn[j].y;
+    }
+    DXFOverlay_CadPointsToImage(pass.drawing, xy, static_cast<int>(5 * count), pass.axes.data());
+    for (std::size_t i = 0; i < count; ++i) {
+      for (std::size_t j = 0; j < 5; ++j)
+        sections[first + i].pixelPoints[j] = {static_cast<float>(xy[5 * i + j][0]),
+                                              static_cast<float>(xy[5 * i + j][1])};
+      mapped(first + i);
+    }
+  }
+}
+
+// A section's points as the evaluation keeps them in the drawing.
+std::array<EntityPointD, 5> DrawingPoints(const EntityCrossSection& c) {
+  return {c.positiveBandEndD, c.negativeBandEndD, c.positiveSearchEnd, c.negativeSearchEnd, c.nominalD};
 }
 
 NXR_POINT_2Df Pixel(const EntityCrossSection& c, int which) {
@@ -68,76 +91,80 @@ struct SectionSearches {
   std::vector<int> inside;  // band ends inside the image, -1 for a section not measured
   std::vector<int> slot;    // a section's search, -1 for none
   std::vector<NXR_POINT_2Df> firsts, seconds, points, nominals;
-  std::vector<float> starts, positions, distances;
+  std::vector<float> starts, lows, spans, positions, distances;  // lows, spans: the search offsets
   std::vector<int> statuses;
 };
 
 // Steps shared by profile tolerance and the tooth / thread measurement:
-// the edge along the search range and its signed, shown deviation. The
-// sections measured are every one, or those with a valid band;
-// searches->inside says how many band ends of each lie inside the image.
-void Measure(EntityEvaluationPass& pass, EntityPassFailRecord& r, bool validBandsOnly, SectionSearches* searches) {
+// the sections mapped, the edge along each search range and its signed,
+// shown deviation. The sections measured are every one, or those with a
+// valid band; searches->inside says how many band ends of each lie inside
+// the image. judged(i) sees each section i in turn once its result is set,
+// so that a section is read twice a pass, once mapped and once judged.
+template <typename Judged>
+void Measure(EntityEvaluationPass& pass, EntityPassFailRecord& r, bool validBandsOnly, SectionSearches* searches,
+             Judged&& judged) {
   const std::size_t n = r.crossSections.size();
   searches->inside.assign(n, -1);
   searches->slot.assign(n, -1);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (auto* list : {&searches->firsts, &searches->seconds, &searches->nominals}) list->reserve(n);
+  for (auto* list : {&searches->starts, &searches->lows, &searches->spans}) list->reserve(n);
+  MapSections(pass, r.crossSections, DrawingPoints, [&](std::size_t i) {
     EntityCrossSection& c = r.crossSections[i];
-    if (validBandsOnly && c.bandValid != 1) continue;
+    if (validBandsOnly && c.bandValid != 1) return;
     const int e =
         APF_CountPointsInsideBand(pass.W, pass.H, pass.border, Pixel(c, kPositiveBandEnd), Pixel(c, kNegativeBandEnd));
     searches->inside[i] = e;
     c.pass = 0, c.edgeFound = 0, c.edgePoint = {0, 0};
-    if (e < 1) continue;
+    if (e < 1) return;
     const auto [lo, hi] = APF_SearchOffsets(r, c.negativeTolerance, c.positiveTolerance, pass.k);
     const float span = hi - lo;
     searches->slot[i] = static_cast<int>(searches->firsts.size());
     searches->firsts.push_back(Pixel(c, kNegativeSearchEnd));
     searches->seconds.push_back(Pixel(c, kPositiveSearchEnd));
+    searches->nominals.push_back(Pixel(c, kNominalPoint));
     searches->starts.push_back(span != 0 ? std::clamp(-lo / span, 0.0f, 1.0f) : 0.5f);
-  }
+    searches->lows.push_back(lo);
+    searches->spans.push_back(span);
+  });
   const std::size_t count = searches->firsts.size();
-  if (count == 0) return;
   searches->points.resize(count);
   searches->positions.assign(count, -1.0f);
   searches->statuses.assign(count, 1);
-  NXR_MeasurementGetEdgePointsAlongLineSegments(
-      pass.image, static_cast<int>(count), searches->firsts.data(), searches->seconds.data(),
-      searches->starts.data(), kPolarityDarkToBright, pass.threshold, kBilinear, kNearestEdgeFromStart,
-      searches->points.data(), searches->positions.data(), searches->statuses.data());
-  // The distances of the edges found from their nominal points, the
-  // image's scale read once for them all.
-  auto found = [&](int slot) {
-    const float f = searches->positions[slot];
-    return searches->statuses[slot] == 0 && f >= 0 && f <= 1;
-  };
-  searches->nominals.resize(count);
-  for (std::size_t i = 0; i < n; ++i)
-    if (searches->slot[i] >= 0) searches->nominals[searches->slot[i]] = Pixel(r.crossSections[i], kNominalPoint);
   searches->distances.assign(count, 0.0f);
-  NXR_MeasurementPointToPointDistances(pass.image, static_cast<int>(count), searches->points.data(),
-                                       searches->nominals.data(), searches->distances.data());
+  if (count > 0) {
+    NXR_MeasurementGetEdgePointsAlongLineSegments(
+        pass.image, static_cast<int>(count), searches->firsts.data(), searches->seconds.data(),
+        searches->starts.data(), kPolarityDarkToBright, pass.threshold, kBilinear, kNearestEdgeFromStart,
+        searches->points.data(), searches->positions.data(), searches->statuses.data());
+    // The distances of the edges found from their nominal points, the
+    // image's scale read once for them all.
+    NXR_MeasurementPointToPointDistances(pass.image, static_cast<int>(count), searches->points.data(),
+                                         searches->nominals.data(), searches->distances.data());
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const int slot = searches->slot[i];
-    if (slot < 0 || !found(slot)) continue;
-    EntityCrossSection& c = r.crossSections[i];
-    const float f = searches->positions[slot];
-    const NXR_POINT_2Df edge = searches->points[slot];
-    const auto [lo, hi] = APF_SearchOffsets(r, c.negativeTolerance, c.positiveTolerance, pass.k);
-    const float span = hi - lo;
-    const float d = searches->distances[slot];
-    const float shown = static_cast<float>(Units_ShownNumber(d, pass.decimals));
-    c.deviation = lo + span * f < 0 ? -shown : shown;
-    if (!(c.negativeTolerance == pass.lastNegative)) {
-      pass.lastNegative = c.negativeTolerance;
-      pass.shownLower = static_cast<float>(Units_ShownNumber(-c.negativeTolerance, pass.decimals));
+    const float f = slot >= 0 ? searches->positions[slot] : -1.0f;
+    if (slot >= 0 && searches->statuses[slot] == 0 && f >= 0 && f <= 1) {
+      EntityCrossSection& c = r.crossSections[i];
+      const NXR_POINT_2Df edge = searches->points[slot];
+      const float lo = searches->lows[slot], span = searches->spans[slot];
+      const float d = searches->distances[slot];
+      const float shown = static_cast<float>(Units_ShownNumber(d, pass.decimals));
+      c.deviation = lo + span * f < 0 ? -shown : shown;
+      if (!(c.negativeTolerance == pass.lastNegative)) {
+        pass.lastNegative = c.negativeTolerance;
+        pass.shownLower = static_cast<float>(Units_ShownNumber(-c.negativeTolerance, pass.decimals));
+      }
+      if (!(c.positiveTolerance == pass.lastPositive)) {
+        pass.lastPositive = c.positiveTolerance;
+        pass.shownUpper = static_cast<float>(Units_ShownNumber(c.positiveTolerance, pass.decimals));
+      }
+      c.pass = c.deviation < pass.shownLower || c.deviation > pass.shownUpper ? 0 : 1;
+      c.edgeFound = 1;
+      c.edgePoint = {edge.x, edge.y};
     }
-    if (!(c.positiveTolerance == pass.lastPositive)) {
-      pass.lastPositive = c.positiveTolerance;
-      pass.shownUpper = static_cast<float>(Units_ShownNumber(c.positiveTolerance, pass.decimals));
-    }
-    c.pass = c.deviation < pass.shownLower || c.deviation > pass.shownUpper ? 0 : 1;
-    c.edgeFound = 1;
-    c.edgePoint = {edge.x, edge.y};
+    judged(i);
   }
 }
 
@@ -152,12 +179,11 @@ void ProfileTolerance(EntityEvaluationPass& pass, EntityPassFailRecord& r) {
   bool considered = false;
   int counted = 0, failed = 0;
   SectionSearches searches;
-  Measure(pass, r, true, &searches);
-  for (std::size_t i = 0; i < r.crossSections.size(); ++i) {
-    EntityCrossSection& c = r.crossSections[i];
+  Measure(pass, r, true, &searches, [&](std::size_t i) {
+    const EntityCrossSection& c = r.crossSections[i];
     const int e = searches.inside[i];
-    if (e < 0) continue;  // no valid band
-    if (!((c.pass == 1 && e >= 1) || e == 2)) continue;
+    if (e < 0) return;  // no valid band
+    if (!((c.pass == 1 && e >= 1) || e == 2)) return;
     considered = true;
     if (c.edgeFound == 1 && (r.largestDeviationFound == 0 || std::fabs(c.deviation) > std::fabs(r.largestDeviation))) {
       r.largestDeviationFound = 1;
@@ -168,7 +194,7 @@ void ProfileTolerance(EntityEvaluationPass& pass, EntityPassFailRecord& r) {
       ++counted, ++pass.countedSections;
       if (c.pass == 0) ++failed, ++pass.failedSections;
     }
-  }
+  });
   if (!considered) return;
   pass.evaluated = 1;
   if (counted >= 1 && ShareAbove(failed, counted, r.outOfSpecPercent)) pass.entityPass = 0;
@@ -235,7 +261,9 @@ void APF_MapEntityGeometry(const EntityEvaluationPass& pass, EntityPassFailRecor
   if (r.selected != 1) return;
   MapMarker(pass, r, APF_MarkerPoints(r, pass.k));
   if (!Usable(r)) return;
-  for (EntityCrossSection& c : r.crossSections) MapSection(pass, c, APF_SectionPoints(r, c, pass.k));
+  MapSections(
+      pass, r.crossSections, [&](const EntityCrossSection& c) { return APF_SectionPoints(r, c, pass.k); },
+      [](std::size_t) {});
 }
 
 void APF_EvaluateEntity(EntityEvaluationPass& pass, EntityPassFailRecord& r) {
@@ -244,19 +272,21 @@ void APF_EvaluateEntity(EntityEvaluationPass& pass, EntityPassFailRecord& r) {
                                               r.markerNegativeSearchEnd, r.markerPoint};
   MapMarker(pass, r, marker);
   if (!Usable(r)) return;
-  for (EntityCrossSection& c : r.crossSections)
-    MapSection(pass, c, {c.positiveBandEndD, c.negativeBandEndD, c.positiveSearchEnd, c.negativeSearchEnd, c.nominalD});
   r.largestDeviationFound = 0, r.largestDeviation = 0, r.largestDeviationSection = 0;
+  // The measuring tests map the sections as they list their searches.
   switch (r.test) {
     case 0: ProfileTolerance(pass, r); break;
-    case 1: PresenceVerification(pass, r); break;
+    case 1:
+      MapSections(pass, r.crossSections, DrawingPoints, [](std::size_t) {});
+      PresenceVerification(pass, r);
+      break;
     case 2: {
       // The tooth / thread verification judges the deviations itself.
       SectionSearches searches;
-      Measure(pass, r, false, &searches);
+      Measure(pass, r, false, &searches, [](std::size_t) {});
       break;
     }
-    default: break;
+    default: MapSections(pass, r.crossSections, DrawingPoints, [](std::size_t) {}); break;
   }
 }
 

@@ -321,7 +321,9 @@ int DXFOverlay_CadPointToImage(const CadDrawing* drawing, double point[2], const
 int DXFOverlay_CadPointsToImage(const CadDrawing* drawing, double (*points)[2], int count,
                                 const float* axisPositions) {
   if (drawing == nullptr) return 84;
-  const ThreadMapping& t = tMapping;
+  // A copy: the thread's mapping is reached through a call the compiler
+  // makes again for every point rather than keep its address.
+  const ThreadMapping t = tMapping;
   const FollowSigns signs = ReadFollowSigns(t.followStage, t.placement, axisPositions);
   for (int i = 0; i < count; ++i) MapCadPoint(t, drawing, points[i], axisPositions, signs);
   return 0;

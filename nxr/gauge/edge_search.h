@@ -22,10 +22,21 @@ int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POIN
 int FindEdgeInCheckedImage(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second, int polarity,
                            float threshold, int interpolationMode, int searchMode, float startFraction,
                            float* fraction);
+// count searches in such an image, segment i from firsts[i] to seconds[i]
+// started at startFractions[i]: statuses[i] and fractions[i] (0 when none)
+// as FindEdgeInCheckedImage gives them. Bilinear ranges are sampled with
+// gathers where the processor has AVX2, each placed and its pixels asked
+// for two searches ahead, so that the memory of the next ranges arrives
+// while this one is searched.
+void FindEdgesInCheckedImage(const ImageBuffer* image, int count, const NXR_POINT_2Df* firsts,
+                             const NXR_POINT_2Df* seconds, const float* startFractions, int polarity, float threshold,
+                             int interpolationMode, int searchMode, float* fractions, int* statuses);
 
-// The instruction set that places bilinear samples: the widest the
-// processor has, or one named (the tests run each the processor can).
-enum class SampleKernel { kWidest, kBaseline, kAvx2, kAvx512 };
+// The kernel that takes bilinear samples: the fastest the processor has, or
+// one named (the tests run each the processor can). The fastest is the
+// AVX2 one that gathers a whole range's pixels; a processor without AVX2,
+// or a bitmap beyond 2 GB, takes the widest kernel of blocks of samples.
+enum class SampleKernel { kWidest, kBaseline, kAvx2, kAvx512, kAvx2Gathered };
 
 // The luminance of n samples spaced evenly from first to first + (dx, dy)
 // (internal rows): interpolationMode 0 the nearest pixel's, 1 bilinear,

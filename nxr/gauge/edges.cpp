@@ -99,11 +99,11 @@ int NXR_MeasurementGetEdgePointsAlongLineSegments(ImageBuffer* image, int count,
   if (count < 0) return NXR_INVALID_PARAMETER;
   if (count > 0 && (!firsts || !seconds || !startFractions || !points || !positions || !statuses))
     return NXR_NULL_DATA;
+  nxr::gauge::FindEdgesInCheckedImage(image, count, firsts, seconds, startFractions, polarity, threshold,
+                                      interpolationMode, searchMode, positions, statuses);
   for (int i = 0; i < count; ++i) {
     const NXR_POINT_2Df first = firsts[i], second = seconds[i];
-    float t = 0.0f;
-    statuses[i] = nxr::gauge::FindEdgeInCheckedImage(image, first, second, polarity, threshold, interpolationMode,
-                                                     searchMode, startFractions[i], &t);
+    const float t = positions[i];
     positions[i] = statuses[i] == NXR_OK ? t : 0.0f;
     points[i] = statuses[i] == NXR_OK
                     ? NXR_POINT_2Df{first.x + t * (second.x - first.x), first.y + t * (second.y - first.y)}

@@ -30,6 +30,15 @@ class WorkArray {
     data_ = heap_.data();
     return true;
   }
+  // n elements the caller writes before it reads them: in place they are
+  // left as they are, which saves clearing a large local array for a few.
+  bool AllocateForOverwrite(std::size_t n) {
+    if (n <= Local) {
+      data_ = local_.data();
+      return true;
+    }
+    return Allocate(n);
+  }
   T* data() { return data_; }
   T& operator[](std::size_t i) { return data_[i]; }
 

@@ -3,8 +3,16 @@
 // end outside the image, the largest deviation, tooth / thread entities,
 // the share over all sections while the bands came from the tolerance
 // drawings, presence verification, when an evaluation is due, and the data
-// a pass holds.
+// a pass holds; and a pass over many sections against the same steps taken
+// one section at a time through the one-point and one-segment exports.
+#include <bit>
 #include <cmath>
+#include <random>
+
+#include "common/session.h"
+#include "motion/motion_control.h"
+#include "nxr/measurement.h"
+#include "settings/units.h"
 
 #include "entity_sections_fixture.h"
 
@@ -176,6 +184,123 @@ TEST_F(EntityEvaluation, AnEvaluationRunsOnlyWhenDueAndSaysWhatWasMissing) {
   EXPECT_EQ(APF_EvaluateEntities(image, nullptr), 71);
   Settings([](APFSettings& s) { s.enabled = 0; });
   EXPECT_EQ(APF_EvaluateEntities(nullptr, drawing), 0);
+}
+
+// A section as the pass leaves it, worked out the plain way: its points
+// mapped one by one, its edge searched and measured alone, its deviation
+// and limits rounded as shown.
+struct PlainSection {
+  std::array<NXR_POINT_2Df, 5> pixels{};
+  int inside = -1;  // -1 without a valid band: the section keeps its last result
+  int edgeFound = 0, pass = 0;
+  NXR_POINT_2Df edge{0, 0};
+  float deviation = 0;
+};
+
+PlainSection PlainEvaluation(ImageBuffer* image, const CadDrawing* drawing, const EntityPassFailRecord& r,
+                             const EntityCrossSection& c) {
+  const APFSettings settings = APF_GetSettings();
+  std::array<float, 20> axes{};
+  if (const float* a = MotionControl_GetAxisPositions()) std::copy(a, a + axes.size(), axes.begin());
+  PlainSection p;
+  const std::array<EntityPointD, 5> drawn = {c.positiveBandEndD, c.negativeBandEndD, c.positiveSearchEnd,
+                                             c.negativeSearchEnd, c.nominalD};
+  for (std::size_t j = 0; j < 5; ++j) {
+    double xy[2] = {drawn[j].x, drawn[j].y};
+    DXFOverlay_CadPointToImage(drawing, xy, axes.data());
+    p.pixels[j] = {static_cast<float>(xy[0]), static_cast<float>(xy[1])};
+  }
+  p.deviation = c.deviation, p.edgeFound = c.edgeFound, p.pass = c.pass, p.edge = {c.edgePoint.x, c.edgePoint.y};
+  if (c.bandValid != 1) return p;
+  int status = 0;
+  const int border = settings.disregardImageBorders == 1 ? settings.borderWidth : 0;
+  p.inside = APF_CountPointsInsideBand(NXR_GetImageWidth(image, &status) - 1, NXR_GetImageHeight(image, &status) - 1,
+                                       border, p.pixels[kPositiveBandEnd], p.pixels[kNegativeBandEnd]);
+  p.edgeFound = 0, p.pass = 0, p.edge = {0, 0};
+  if (p.inside < 1) return p;
+  const auto [lo, hi] = APF_SearchOffsets(r, c.negativeTolerance, c.positiveTolerance, settings.searchRangeFactor);
+  const float span = hi - lo;
+  float f = -1;
+  const NXR_POINT_2Df edge = NXR_MeasurementGetEdgePointAlongLineSegment(
+      image, p.pixels[kNegativeSearchEnd], p.pixels[kPositiveSearchEnd], 0, settings.edgeThreshold, 1, &f, 0,
+      span != 0 ? std::clamp(-lo / span, 0.0f, 1.0f) : 0.5f, &status);
+  if (status != 0 || !(f >= 0 && f <= 1)) return p;
+  const int decimals = Units_GetAutoDecimals(App_MainWindow(), image, kKindLength);
+  const float d = NXR_MeasurementPointToPointDistance(image, edge, p.pixels[kNominalPoint], &status);
+  const float shown = static_cast<float>(Units_ShownNumber(d, decimals));
+  p.deviation = lo + span * f < 0 ? -shown : shown;
+  const float lower = static_cast<float>(Units_ShownNumber(-c.negativeTolerance, decimals));
+  const float upper = static_cast<float>(Units_ShownNumber(c.positiveTolerance, decimals));
+  p.pass = p.deviation < lower || p.deviation > upper ? 0 : 1;
+  p.edgeFound = 1, p.edge = edge;
+  return p;
+}
+
+TEST_F(EntityEvaluation, APassOverManySectionsIsEachSectionMeasuredAlone) {
+  // A dark disc reaching close to the top and bottom rows, its edge a ramp,
+  // and a points list round it, off the edge by up to 8 pixels either way
+  // (the band is 3, the search 6): sections that pass, fail, find no edge,
+  // or have band ends in the disregarded border.
+  Paint([](int x, int y) {
+    return static_cast<int>(std::lround(std::clamp((std::hypot(x - 320.0, y - 240.0) - 229.5) * 60, 0.0, 200.0))) + 20;
+  });
+  Settings([](APFSettings& s) { s.disregardImageBorders = 1, s.borderWidth = 12; });
+  std::mt19937 random(20261217);
+  std::uniform_real_distribution<double> off(-8, 8);
+  std::vector<NXR_POINT_2Dd> points;
+  for (int i = 0; i < 300; ++i) {
+    const double a = 2 * 3.14159265358979 * i / 300, radius = 230 + off(random);
+    points.push_back({(320 + radius * std::cos(a)) / 100, (240 + radius * std::sin(a)) / 100});
+  }
+  PointList(points);
+  EntityPassFailData* data = Data();
+  EntityPassFailRecord& r = Select(kApfPointList, 0, 1);
+  if (std::cos(r.crossSections[0].angle * 3.14159265358979 / 180) < 0) {  // pointing into the disc
+    r.reversed = 1;
+    APF_PlaceCrossSectionsByType(data, kApfPointList, 0);
+    APF_ComputeEntityBands(&r);
+    APF_ComputeEntityMarkerGeometry(&r, APF_GetSettings().searchRangeFactor);
+  }
+  ASSERT_GT(r.crossSectionCount, 200);  // several of the pass's mapping chunks
+  for (std::size_t i = 0; i < r.crossSections.size(); i += 11) r.crossSections[i].bandValid = 0;
+  // Earlier results, which a section without a valid band keeps.
+  for (EntityCrossSection& c : r.crossSections) c.pass = 1, c.edgeFound = 1, c.deviation = 0.5f, c.edgePoint = {1, 2};
+
+  const std::vector<EntityCrossSection> before = r.crossSections;
+  ASSERT_EQ(EvaluateEntities(), 0);
+  int considered = 0, counted = 0, failed = 0, largest = -1, found = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(i);
+    const PlainSection p = PlainEvaluation(image, drawing, r, before[i]);
+    const EntityCrossSection& c = r.crossSections[i];
+    for (std::size_t j = 0; j < 5; ++j) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(c.pixelPoints[j].x), std::bit_cast<std::uint32_t>(p.pixels[j].x));
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(c.pixelPoints[j].y), std::bit_cast<std::uint32_t>(p.pixels[j].y));
+    }
+    ASSERT_EQ(c.edgeFound, p.edgeFound);
+    ASSERT_EQ(c.pass, p.pass);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(c.edgePoint.x), std::bit_cast<std::uint32_t>(p.edge.x));
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(c.edgePoint.y), std::bit_cast<std::uint32_t>(p.edge.y));
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(c.deviation), std::bit_cast<std::uint32_t>(p.deviation));
+    if (p.inside < 0 || !((p.pass == 1 && p.inside >= 1) || p.inside == 2)) continue;
+    ++considered;
+    if (p.edgeFound == 1) {
+      ++found;
+      if (largest < 0 || std::fabs(p.deviation) > std::fabs(r.crossSections[largest].deviation))
+        largest = static_cast<int>(i);
+    }
+    if (p.inside == 2) ++counted, failed += p.pass == 0;
+  }
+  // Every kind of section was there.
+  ASSERT_GT(considered, 0);
+  EXPECT_GT(found, 0);
+  EXPECT_GT(failed, 0);
+  EXPECT_LT(failed, counted);
+  EXPECT_LT(counted, considered);
+  EXPECT_EQ(r.largestDeviationFound, largest >= 0 ? 1 : 0);
+  EXPECT_EQ(r.largestDeviationSection, std::max(largest, 0));
+  const float share = static_cast<float>(failed) / static_cast<float>(counted);
+  EXPECT_EQ(Verdict(), static_cast<double>(share) > static_cast<double>(r.outOfSpecPercent) / 100.0 ? 0 : 1);
 }
 
 TEST_F(EntityEvaluation, APassKeepsTheDataItReadsWhenItIsFreedMeanwhile) {

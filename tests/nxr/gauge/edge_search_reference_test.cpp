@@ -2,8 +2,9 @@
 // they replace, bit for bit: the sampling one sample at a time on random
 // colour images and ranges (sub-pixel ends, ranges leaving the image on
 // every side, the smallest image, ranges longer than the sampler's
-// block) through every kernel the processor runs, and the written-out
-// parabola against the numerics family's quadratic fit; the many-segment
+// block) through every kernel the processor runs, the written-out
+// parabola against the numerics family's quadratic fit, and the whole
+// search against the same steps on plain, cleared arrays; the many-segment
 // search and the many-pair distance against the one-segment and one-pair
 // exports.
 #include <array>
@@ -72,6 +73,7 @@ std::vector<Kernel> Kernels() {
   std::vector<Kernel> kernels;
   if (nxr::CpuHasAvx512F()) kernels.push_back({"AVX-512", nxr::gauge::SampleKernel::kAvx512});
   if (nxr::CpuHasAvx2()) kernels.push_back({"AVX2", nxr::gauge::SampleKernel::kAvx2});
+  if (nxr::CpuHasAvx2()) kernels.push_back({"AVX2 gathered", nxr::gauge::SampleKernel::kAvx2Gathered});
   kernels.push_back({"baseline", nxr::gauge::SampleKernel::kBaseline});
   kernels.push_back({"widest", nxr::gauge::SampleKernel::kWidest});
   return kernels;
@@ -156,6 +158,167 @@ TEST_F(EdgeSearchReferenceTest, PeakOffsetIsTheQuadraticFitBitForBit) {
         << a << ", " << b << ", " << c << ": " << offset << " against " << expected;
     ASSERT_EQ(status, fitStatus) << a << ", " << b << ", " << c;
   }
+}
+
+// The search as it was written with cleared work arrays and the numerics
+// family's fit: status, and the edge's fraction along the segment.
+struct ReferenceEdge {
+  int status;
+  float fraction;
+};
+
+float ReferenceRefine(const std::vector<float>& v, int p, int n) {
+  if (p <= 0 || p >= n - 1) return static_cast<float>(p);
+  int status = 0;
+  const NXR_POINT_2Df peak =
+      NXR_FindMaxOf2DFunctUsingQuadInterpol({-1.0f, v[p - 1]}, {0.0f, v[p]}, {1.0f, v[p + 1]}, &status);
+  const float offset = status == NXR_OK && peak.x >= -1.0f && peak.x <= 1.0f ? peak.x : 0.0f;
+  return static_cast<float>(p) + offset;
+}
+
+int ReferenceStrongest(const std::vector<float>& v, int a, int b) {
+  int best = std::min(a, b);
+  for (int i = std::min(a, b) + 1; i <= std::max(a, b); ++i)
+    if (v[i] > v[best]) best = i;
+  return best;
+}
+
+ReferenceEdge ReferenceSearch(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second, int polarity,
+                              float threshold, int searchMode, float start) {
+  const float dx = second.x - first.x, dy = second.y - first.y;
+  const float length = std::ceil(std::sqrt(dx * dx + dy * dy));
+  if (!(length >= 3.0f && length < 1.0e8f)) return {NXR_INVALID_PARAMETER, 0};
+  const int n = static_cast<int>(length);
+  if (searchMode == 0 && polarity == 1) return {NXR_NO_EDGE_FOUND, 0};
+  std::vector<float> p(static_cast<std::size_t>(n)), diff(p.size(), 0.0f), absDiff(p.size(), 0.0f);
+  ReferenceProfile(image, first, dx, dy, n, 1, p.data());
+  for (int i = 1; i < n - 1; ++i) diff[i] = p[i + 1] - p[i - 1], absDiff[i] = std::fabs(diff[i]);
+  // The running minimum and maximum from `from` in steps of `step`
+  // (rising: a new low restarts; falling: a new high restarts), stopped at
+  // the threshold, then carried on while the extreme keeps growing.
+  struct Run {
+    bool found;
+    int low, high;
+  };
+  auto rising = [&](int from) {
+    float lo = p[from], hi = p[from];
+    int low = from, high = from, i = from + 1;
+    for (; i < n; ++i) {
+      if (p[i] > hi) hi = p[i], high = i;
+      else if (p[i] <= lo) lo = hi = p[i], low = high = i;
+      if (hi - lo >= threshold) break;
+    }
+    if (i >= n) return Run{false, 0, 0};
+    for (; i < n - 1 && p[i + 1] > hi; ++i) hi = p[i + 1], high = i + 1;
+    return Run{true, low, high};
+  };
+  if (searchMode == 1) {
+    Run run{false, 0, 0};
+    if (polarity == 0) {
+      run = rising(0);
+    } else {
+      float lo = p[0], hi = p[0];
+      int low = 0, high = 0, i = 1;
+      for (; i < n; ++i) {
+        if (p[i] < lo) lo = p[i], low = i;
+        else if (p[i] >= hi) lo = hi = p[i], low = high = i;
+        if (hi - lo >= threshold) break;
+      }
+      if (i < n) {
+        for (; i < n - 1 && p[i + 1] < lo; ++i) lo = p[i + 1], low = i + 1;
+        run = Run{true, low, high};
+      }
+    }
+    if (!run.found) return {NXR_NO_EDGE_FOUND, 0};
+    const float edge = ReferenceRefine(absDiff, ReferenceStrongest(absDiff, run.low, run.high), n);
+    return {NXR_OK, edge / static_cast<float>(n - 1)};
+  }
+  const float s0 = static_cast<float>(n) * start - 1.0f;
+  const int nearest = static_cast<int>(std::clamp(std::floor(s0 + 0.5f), 0.0f, static_cast<float>(n - 1)));
+  const int s = std::clamp(nearest - 1, 0, n - 1);
+  const Run forward = rising(s);
+  Run backward{false, 0, 0};
+  {
+    float lo = p[s], hi = p[s];
+    int low = s, high = s, i = s - 1;
+    for (; i >= 0; --i) {
+      if (p[i] < lo) lo = p[i], low = i;
+      else if (p[i] >= hi) lo = hi = p[i], low = high = i;
+      if (hi - lo >= threshold) break;
+    }
+    if (i >= 0) {
+      for (; i > 0 && p[i - 1] <= lo; --i) lo = p[i - 1], low = i - 1;
+      backward = Run{true, low, high};
+    }
+  }
+  int foot = s, top = s;
+  while (foot > 0 && p[foot - 1] < p[foot]) --foot;
+  while (top < n - 1 && p[top + 1] > p[top]) ++top;
+  const bool through = p[top] - p[foot] >= threshold;
+  if (!forward.found && !backward.found && !through) return {NXR_NO_EDGE_FOUND, 0};
+  const float pf = forward.found ? ReferenceRefine(diff, ReferenceStrongest(diff, forward.low, forward.high), n) : 0;
+  const float pb = backward.found ? ReferenceRefine(diff, ReferenceStrongest(diff, backward.low, backward.high), n) : 0;
+  float edge = forward.found && backward.found ? (std::fabs(pb - s0) < std::fabs(pf - s0) ? pb : pf)
+                                               : (forward.found ? pf : pb);
+  if (through) {
+    const float pt = ReferenceRefine(diff, ReferenceStrongest(diff, foot, top), n);
+    if ((!forward.found && !backward.found) || std::fabs(pt - s0) < std::fabs(edge - s0)) edge = pt;
+  }
+  return {NXR_OK, edge / static_cast<float>(n - 1)};
+}
+
+// Every search mode and polarity on random ramps and on noise, from
+// random starts, ranges short and long, crossing the border: the status
+// and the fraction bit for bit, through the one-segment export and the
+// many-segment one (which places ranges ahead and samples them apart).
+TEST_F(EdgeSearchReferenceTest, SearchesMatchThePlainSearch) {
+  ImageBuffer* noise = RandomImage(61, 47);
+  ImageBuffer* ramps = MakeImage(61, 47);
+  Paint(ramps, [](int x, int y) { return 128 + 100 * std::sin(x * 0.31 + y * 0.17) * std::cos(y * 0.23 - x * 0.05); });
+  std::uniform_real_distribution<float> place(-4.0f, 65.0f), unit(0.0f, 1.0f), level(0.0f, 120.0f);
+  int found = 0, total = 0;
+  for (ImageBuffer* image : {noise, ramps}) {
+    std::vector<NXR_POINT_2Df> firsts, seconds;
+    std::vector<float> starts;
+    for (int trial = 0; trial < 600; ++trial) {
+      firsts.push_back({place(random_), place(random_)});
+      seconds.push_back({place(random_), place(random_)});
+      // Now and then a range longer than the many-segment search places
+      // ahead, mostly outside the image.
+      if (trial % 50 == 7) seconds.back() = {firsts.back().x - 290.0f, firsts.back().y + 40.0f};
+      starts.push_back(unit(random_));
+    }
+    for (const int searchMode : {0, 1})
+      for (const int polarity : {0, 1}) {
+        const float threshold = level(random_);
+        SCOPED_TRACE(testing::Message() << "mode " << searchMode << ", polarity " << polarity << ", threshold "
+                                        << threshold);
+        const int count = static_cast<int>(firsts.size());
+        std::vector<NXR_POINT_2Df> points(firsts.size());
+        std::vector<float> positions(firsts.size());
+        std::vector<int> statuses(firsts.size());
+        ASSERT_EQ(NXR_MeasurementGetEdgePointsAlongLineSegments(image, count, firsts.data(), seconds.data(),
+                                                                starts.data(), polarity, threshold, 1, searchMode,
+                                                                points.data(), positions.data(), statuses.data()),
+                  0);
+        for (int i = 0; i < count; ++i) {
+          const ReferenceEdge expected =
+              ReferenceSearch(image, firsts[i], seconds[i], polarity, threshold, searchMode, starts[i]);
+          float fraction = 0.0f;
+          const int status = nxr::gauge::FindEdgeAlongSegment(image, firsts[i], seconds[i], polarity, threshold, 1,
+                                                              searchMode, starts[i], &fraction);
+          ASSERT_EQ(status, expected.status) << i;
+          ASSERT_EQ(statuses[i], expected.status) << i;
+          if (status != NXR_OK) continue;
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(fraction), std::bit_cast<std::uint32_t>(expected.fraction)) << i;
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(positions[i]), std::bit_cast<std::uint32_t>(expected.fraction)) << i;
+          ++found;
+        }
+        total += count;
+      }
+  }
+  EXPECT_GT(found, total / 4);
+  EXPECT_LT(found, total);
 }
 
 // Each search of the many-segment export is the one-segment export's
