@@ -83,11 +83,12 @@ void PackLuminanceRowAvx2(const std::uint8_t* bgr, int count, float* plane, std:
 // their columns back at three offsets and take the comparisons of
 // SelectSixthOfKeysAvx2 in its order, so the chosen key and its place are
 // that selection's. The place's column bits and row bits pick the word,
-// each moved to the sign bit that the blends read. A pixel that takes its
-// left neighbour (place 4 here) takes the word the last pixel at or before
-// it that did not was given, its lane looked up from which of the eight
-// take their left neighbours, or the last word of the eight before; the row's words come from the rows as
-// they came, so every other place is the word the filter in place reads.
+// each moved to the sign bit that the blends read: the row below's words
+// as filtered, the others' as they came, which is what the filter in place
+// reads there. A pixel that takes its left neighbour (place 4 here) takes
+// the word the last pixel at or before it that did not was given, its lane
+// looked up from which of the eight take their left neighbours, or the
+// last word of the eight before when there is none.
 [[gnu::target("avx2")]]
 void FilterRowAvx2(const std::int32_t* const* keys, const std::uint32_t* const* words, int width,
                    std::uint8_t* row, std::uint32_t* chosen) {
