@@ -281,42 +281,6 @@ void StreamLuminanceRowVbmi(const ImageBuffer& image, int y, float* out, float* 
   FinishStreamedRow(streamed);
 }
 
-// The luminance eight pixels at a time for processors without the byte
-// permutes above: each 128-bit half takes four pixels' twelve bytes and one
-// byte shuffle per channel widens them to 32-bit lanes. The products and
-// sums are those of Luminance::Of in its order, so the floats are the same.
-struct LuminanceAvx2 {
-  __m256i blue, green, red;
-  __m256 kRed, kGreen, kBlue;
-
-  [[gnu::target("avx2")]] LuminanceAvx2()
-      : blue(_mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1, 0, -1, -1, -1, 3, -1,
-                              -1, -1, 6, -1, -1, -1, 9, -1, -1, -1)),
-        green(_mm256_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1, 1, -1, -1, -1, 4,
-                               -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1)),
-        red(_mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1, 5, -1,
-                             -1, -1, 8, -1, -1, -1, 11, -1, -1, -1)),
-        kRed(_mm256_set1_ps(0.299f)),
-        kGreen(_mm256_set1_ps(0.587f)),
-        kBlue(_mm256_set1_ps(0.114f)) {}
-
-  // Pixels p[0 .. 7]; reads the 28 bytes from p, four past the last pixel.
-  [[gnu::target("avx2")]] __m256 Eight(const std::uint8_t* p) const {
-    const __m256i bytes = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
-    const __m256 r = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(bytes, red));
-    const __m256 g = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(bytes, green));
-    const __m256 b = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(bytes, blue));
-    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kRed, r), _mm256_mul_ps(kGreen, g)),
-                         _mm256_mul_ps(kBlue, b));
-  }
-
-  // Whether Eight(p + 3 * i) stays within a row of n pixels from p.
-  static bool Fits(std::ptrdiff_t i, std::ptrdiff_t n) { return 3 * i + 28 <= 3 * n; }
-};
-
-inline float PixelLuminance(const std::uint8_t* p) { return Luminance::Of(p[2], p[1], p[0]); }
 
 }  // namespace
 

@@ -44,18 +44,11 @@ using namespace nxr::process;
 
 namespace {
 
-// A luminance as an integer in the same order, below 2^27, with its window
-// place in the four bits below it. Luminances of byte colours are 0 or at
-// least 0.114 (one unit of blue), above 2^-4, and below 256: twelve binades
-// of 2^23 floats, numbered from 1 up. Non-negative floats order like their
-// bit patterns, so the keys compare as integers: distinct luminances keep
-// their order however close (two colours of the same luminance may round to
-// floats one unit in the last place apart), and equal ones are ordered by
-// place (lower row first, each row left to right).
-constexpr std::int32_t kBelowSmallest = 0x3D800000 - 1;  // the bits of 2^-4, less 1
-
+// A luminance as an integer in the same order (kBelowSmallestLuminance),
+// with its window place in the four bits below it: equal luminances are
+// ordered by place (lower row first, each row left to right).
 inline std::int32_t Rank(float luminance) {
-  return std::max(std::bit_cast<std::int32_t>(luminance) - kBelowSmallest, 0);
+  return std::max(std::bit_cast<std::int32_t>(luminance) - kBelowSmallestLuminance, 0);
 }
 
 // A key with place 0, made once for the three windows' rows that read it,
@@ -839,9 +832,8 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   return 0;
 } NXR_CATCH_AS_STATUS
 
-int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try {
-  if (const int s = nxr::CheckImage(image)) return s;
-  if (!plane) return NXR_INVALID_PARAMETER;
+int nxr::process::FastMedianByChunks(ImageBuffer* image, float* plane, KeyedSixthSelector select,
+                                     CopyChosen copyChosen) {
   const int w = image->width, h = image->height;
   // Each row's luminance is made a row ahead of the filter, from rows not yet
   // filtered, stored in the caller's plane as it is made and turned into
@@ -861,8 +853,6 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
   if (h > 1) convertRow(1);
   const int stride = nxr::RowStride(w);
   std::uint8_t place[kChunk];
-  const CopyChosen copyChosen = BestCopyChosen();
-  const KeyedSixthSelector select = BestKeyedSelect();
   for (int y = 1; y <= h - 2; ++y) {
     convertRow(y + 1);
     std::uint8_t* row = nxr::MemoryRow(image, y);
@@ -884,4 +874,49 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
   }
   streamed.Finish();
   return 0;
+}
+
+// Rows of keys and words in rings, each row padded for the kernels' reads
+// past it: the keys of three rows, the words of the two rows as they came
+// that the windows read (the row and the row above) and of two rows as
+// filtered (the row below, read, and the row, written). The bottom row is
+// never filtered, so it is packed straight among the filtered ones.
+int nxr::process::FastMedianAvx2(ImageBuffer* image, float* plane) {
+  const int w = image->width, h = image->height;
+  const std::size_t padded = static_cast<std::size_t>(w) + 16;
+  auto keys = nxr::NewArrayOrNull<std::int32_t>(3 * padded);
+  auto asCame = nxr::NewArrayOrNull<std::uint32_t>(2 * padded);
+  auto filtered = nxr::NewArrayOrNull<std::uint32_t>(2 * padded);
+  if (!keys || !asCame || !filtered) return NXR_OUT_OF_MEMORY;
+  // The padding is read but never chosen.
+  std::fill_n(keys.get(), 3 * padded, 0);
+  std::fill_n(asCame.get(), 2 * padded, 0u);
+  std::fill_n(filtered.get(), 2 * padded, 0u);
+  const auto keyRow = [&](int y) { return keys.get() + static_cast<std::size_t>(y % 3) * padded; };
+  const auto cameRow = [&](int y) { return asCame.get() + static_cast<std::size_t>(y % 2) * padded; };
+  const auto filteredRow = [&](int y) { return filtered.get() + static_cast<std::size_t>(y % 2) * padded; };
+  const auto pack = [&](int y, std::uint32_t* words) {
+    PackLuminanceRowAvx2(nxr::MemoryRow(image, y), w, plane + static_cast<std::size_t>(y) * w, keyRow(y), words);
+  };
+  pack(0, filteredRow(0));
+  if (h > 1) pack(1, cameRow(1));
+  for (int y = 1; y <= h - 2; ++y) {
+    pack(y + 1, cameRow(y + 1));
+    const std::int32_t* keyRows[3] = {keyRow(y - 1), keyRow(y), keyRow(y + 1)};
+    const std::uint32_t* wordRows[3] = {filteredRow(y - 1), cameRow(y), cameRow(y + 1)};
+    std::uint32_t* chosen = filteredRow(y);
+    FilterRowAvx2(keyRows, wordRows, w, nxr::MemoryRow(image, y), chosen);
+    // The row's ends are kept.
+    chosen[0] = cameRow(y)[0];
+    chosen[w - 1] = cameRow(y)[w - 1];
+  }
+  return 0;
+}
+
+int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try {
+  if (const int s = nxr::CheckImage(image)) return s;
+  if (!plane) return NXR_INVALID_PARAMETER;
+  if (nxr::CpuHasAvx512Vbmi()) return FastMedianByChunks(image, plane, SelectSixthOfKeysAvx512, CopyChosenAvx512);
+  if (nxr::CpuHasAvx2()) return FastMedianAvx2(image, plane);
+  return FastMedianByChunks(image, plane, SelectSixthOfKeysPortable, CopyChosenBaseline);
 } NXR_CATCH_AS_STATUS

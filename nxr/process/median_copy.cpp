@@ -1,4 +1,6 @@
-// The colour copy of the fast 3 x 3 median, per instruction set.
+// The colour copy of the fast 3 x 3 median, per instruction set (for
+// processors with AVX2 alone, the selection and copy in one:
+// median_fast_avx2.cpp).
 #include "nxr/process/median_copy.h"
 
 #include <algorithm>
@@ -6,12 +8,8 @@
 #include <cstring>
 #include <immintrin.h>
 
-#include "nxr/core/dispatch.h"
-
 namespace nxr::process {
 namespace {
-
-constexpr int kChunk = kMedianChunk;
 
 // Byte offset of a window place from the window's centre.
 int Offset(int place, int stride) { return (place / 3 - 1) * stride + 3 * (place % 3 - 1); }
@@ -86,57 +84,6 @@ void CopyChosenBaseline(std::uint8_t* centre, int count, const std::uint8_t* pla
   CopyAlone(centre, 0, count, place, stride, -3);  // the pixel before holds its own
 }
 
-// Eight pixels at a time. Each pixel's source is that of the last pixel at
-// or before it that does not take its left neighbour, found for a whole
-// chunk first by spreading lane numbers rightwards. The colours are then
-// copied as four-byte words, the eight of a group read before any is
-// stored; the last of a group is stored as three bytes, since the next
-// group may read the pixel after it. A word read from the image's last
-// pixel would pass the end, so the last pixel of a chunk is copied alone.
-[[gnu::target("avx2")]]
-void CopyChosenAvx2(std::uint8_t* centre, int count, const std::uint8_t* place, int stride) {
-  const __m256i three = _mm256_set1_epi32(3), seven = _mm256_set1_epi32(7);
-  const __m256i none = _mm256_set1_epi32(-1);
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i bytes = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);  // from the first lane
-  const __m256i up1 = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6);
-  const __m256i up2 = _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 4, 5);
-  const __m256i up4 = _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 3);
-  // Places 0 .. 7 by lookup, place 8 by comparison.
-  const __m256i offsets = _mm256_setr_epi32(Offset(0, stride), Offset(1, stride), Offset(2, stride),
-                                            Offset(3, stride), Offset(4, stride), Offset(5, stride),
-                                            Offset(6, stride), Offset(7, stride));
-  const __m256i offset8 = _mm256_set1_epi32(Offset(8, stride)), eight = _mm256_set1_epi32(8);
-  const int vectorEnd = (count - 1) / 8 * 8;
-  alignas(32) std::int32_t sources[kChunk];
-  __m256i carry = _mm256_set1_epi32(-3);  // the pixel before the chunk holds its own
-  for (int j = 0; j < vectorEnd; j += 8) {
-    const __m256i p = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(place + j)));
-    const __m256i offset = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(offsets, p), offset8,
-                                              _mm256_cmpeq_epi32(p, eight));
-    const __m256i own = _mm256_add_epi32(offset, _mm256_add_epi32(bytes, _mm256_set1_epi32(3 * j)));
-    // Lane of the last pixel at or before each that chose for itself, -1 if none.
-    __m256i last = _mm256_blendv_epi8(lanes, none, _mm256_cmpeq_epi32(p, three));
-    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, up1));
-    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, up2));
-    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, up4));
-    // Only a blend waits for the group before.
-    const __m256i local = _mm256_permutevar8x32_epi32(own, last);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(sources + j),
-                       _mm256_blendv_epi8(local, carry, last));
-    carry = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(local, seven), carry,
-                               _mm256_permutevar8x32_epi32(last, seven));
-  }
-  for (int j = 0; j < vectorEnd; j += 8) {
-    std::uint32_t colour[8];
-    for (int i = 0; i < 8; ++i) std::memcpy(&colour[i], centre + sources[j + i], 4);
-    std::uint8_t* out = centre + 3 * j;
-    for (int i = 0; i < 7; ++i) std::memcpy(out + 3 * i, &colour[i], 4);
-    std::memcpy(out + 21, &colour[7], 3);
-  }
-  CopyAlone(centre, vectorEnd, count, place, stride, vectorEnd ? sources[vectorEnd - 1] : -3);
-}
-
 // Twenty-one pixels (63 bytes) at a time with byte permutes. Each pixel
 // first takes the colour of its own window place: for each of the three
 // rows, one two-register permute of the row's bytes from the group's left
@@ -201,12 +148,6 @@ void CopyChosenAvx512(std::uint8_t* centre, int count, const std::uint8_t* place
   }
   // The pixel before the rest holds its new colour where it stands.
   CopyAlone(centre, vectorEnd, count, place, stride, vectorEnd ? 3 * (vectorEnd - 1) : -3);
-}
-
-CopyChosen BestCopyChosen() {
-  return nxr::CpuHasAvx512Vbmi() ? CopyChosenAvx512
-         : nxr::CpuHasAvx2()      ? CopyChosenAvx2
-                                  : CopyChosenBaseline;
 }
 
 }  // namespace nxr::process

@@ -29,6 +29,14 @@ void SelectSixthOfKeysAvx512(const std::int32_t* rowBelow, const std::int32_t* r
 // keys[x], x < count: luminance[x] as an integer in the same order, equal
 // luminances equal, with four low bits free for a window place.
 void LuminanceKeys(const float* luminance, int count, std::int32_t* keys);
+// A luminance's key is the bits of its float less these, or 0 if below,
+// over four clear bits. Luminances of byte colours are 0 or at least 0.114
+// (one unit of blue), above 2^-4, and below 256: twelve binades of 2^23
+// floats, numbered from 1 up, so the keys stay below 2^27. Non-negative
+// floats order like their bit patterns, so the keys compare as integers:
+// distinct luminances keep their order however close (two colours of the
+// same luminance may round to floats one unit in the last place apart).
+constexpr std::int32_t kBelowSmallestLuminance = 0x3D800000 - 1;  // the bits of 2^-4, less 1
 
 // Each of count pixels (blue, green, red) packed blue, green, red in the
 // three low bytes of words[j] (the fourth 0), and its luminance in

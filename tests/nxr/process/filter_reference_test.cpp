@@ -10,10 +10,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "nxr/core/dispatch.h"
+#include "nxr/process/median_copy.h"
 #include "nxr/process/median_select.h"
 #include "process_fixture.h"
 
@@ -160,6 +163,57 @@ class FilterReferenceTest : public ProcessTest {
   }
 };
 
+// The fast filter through each instruction set's kernels: a selection and
+// a copy per row chunk (portable, AVX-512), or the rows made in one pass
+// and the selection and copy in one (AVX2).
+struct FastMedianKernels {
+  const char* name;
+  int (*filter)(ImageBuffer* image, float* plane);
+  bool runs;
+};
+const FastMedianKernels kFastMedianKernels[] = {
+    {"portable",
+     [](ImageBuffer* image, float* plane) {
+       return nxr::process::FastMedianByChunks(image, plane, nxr::process::SelectSixthOfKeysPortable,
+                                               nxr::process::CopyChosenBaseline);
+     },
+     true},
+    {"AVX2", nxr::process::FastMedianAvx2, nxr::CpuHasAvx2()},
+    {"AVX-512",
+     [](ImageBuffer* image, float* plane) {
+       return nxr::process::FastMedianByChunks(image, plane, nxr::process::SelectSixthOfKeysAvx512,
+                                               nxr::process::CopyChosenAvx512);
+     },
+     nxr::CpuHasAvx512Vbmi()}};
+
+// Besides the sizes above: rows whose filtered pixels fill whole vectors of
+// eight or leave one over, fill one or two working chunks exactly, or cross
+// them.
+TEST_F(FilterReferenceTest, FastMedianMatchesThePlainFormulaThroughEveryKernel) {
+  unsigned seed = 1;
+  std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+  sizes.insert(sizes.end(), {{10, 5}, {11, 5}, {1010, 4}, {2018, 4}, {1100, 9}, {600, 12}});
+  for (const FastMedianKernels& kernels : kFastMedianKernels) {
+    if (!kernels.runs) {
+      std::cout << "[ SKIPPED  ] the " << kernels.name << " kernels: this processor cannot run them\n";
+      continue;
+    }
+    for (const Size size : sizes)
+      for (const int kind : {0, 1, 2}) {  // colour, few colours, grey
+        Picture picture = RandomPicture(size.w, size.h, seed++, kind == 1, kind == 2);
+        ImageBuffer* image = Load(picture);
+        std::vector<float> plane(static_cast<std::size_t>(size.w) * size.h, -1.0f);
+        const std::vector<float> luminance = LuminancePlane(picture);
+        ASSERT_EQ(kernels.filter(image, plane.data()), 0);
+        FastMedianReference(picture);
+        EXPECT_EQ(nxrtest::Pixels(image), picture.rgb) << kernels.name << ", " << size.w << " x " << size.h
+                                                       << " kind " << kind;
+        EXPECT_EQ(plane, luminance) << kernels.name << ", " << size.w << " x " << size.h << " kind " << kind;
+      }
+  }
+}
+
+// The export takes the widest kernels the processor runs.
 TEST_F(FilterReferenceTest, FastMedianMatchesThePlainFormula) {
   unsigned seed = 1;
   for (const Size size : kSizes)
@@ -229,21 +283,6 @@ TEST(MedianOracle, EveryColourIsWithinOneOfItsRemapToItsOwnLuminance) {
         if (!WithinOne(RemapToOwnLuminance(rgb), rgb) && outside++ == 0) std::copy(rgb, rgb + 3, first);
       }
   EXPECT_EQ(outside, 0) << "first (" << int(first[0]) << ", " << int(first[1]) << ", " << int(first[2]) << ")";
-}
-
-// Rows of many groups of eight and two working chunks, tall enough for
-// pixels that take their left neighbour to follow one another across them.
-TEST_F(FilterReferenceTest, FastMedianMatchesThePlainFormulaOnWideImages) {
-  unsigned seed = 200;
-  for (const Size size : {Size{1100, 9}, Size{600, 12}})
-    for (const bool few : {false, true}) {
-      Picture picture = RandomPicture(size.w, size.h, seed++, few);
-      ImageBuffer* image = Load(picture);
-      std::vector<float> plane(static_cast<std::size_t>(size.w) * size.h);
-      ASSERT_EQ(NXR_FastMedianFilter(image, 0, plane.data()), 0);
-      FastMedianReference(picture);
-      EXPECT_EQ(nxrtest::Pixels(image), picture.rgb) << size.w << " x " << size.h << " " << few;
-    }
 }
 
 // From 8 up a window has more than 256 places: the chosen one must not be

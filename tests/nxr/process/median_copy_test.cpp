@@ -1,9 +1,10 @@
-// The fast median's colour copies for each instruction set against the
-// baseline copy, which the filter's reference test checks: rows of random
-// colours, places at random or mostly "take the left neighbour" (chains
-// within and across the vector groups), chunk lengths up to a full chunk,
-// and rows whose last byte ends the buffer, so that a read past it would
-// fault under the address sanitizer.
+// The fast median's AVX-512 colour copy against the baseline copy, which
+// the filter's reference test checks: rows of random colours, places at
+// random or mostly "take the left neighbour" (chains within and across the
+// vector groups), chunk lengths up to a full chunk, and rows whose last
+// byte ends the buffer, so that a read past it would fault under the
+// address sanitizer. (Processors with AVX2 alone select and copy in one
+// kernel, which the filter's reference test runs.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,8 +25,7 @@ struct Copy {
 };
 
 TEST(MedianCopy, EveryInstructionSetCopiesAsTheBaseline) {
-  const Copy copies[] = {{"AVX2", nxr::process::CopyChosenAvx2, nxr::CpuHasAvx2()},
-                         {"AVX-512", nxr::process::CopyChosenAvx512, nxr::CpuHasAvx512Vbmi()}};
+  const Copy copies[] = {{"AVX-512", nxr::process::CopyChosenAvx512, nxr::CpuHasAvx512Vbmi()}};
   std::mt19937 random(5);
   int checked = 0;
   for (const Copy& c : copies) {
@@ -54,7 +54,7 @@ TEST(MedianCopy, EveryInstructionSetCopiesAsTheBaseline) {
       }
     }
   }
-  if (checked == 0) GTEST_SKIP() << "this processor has neither AVX2 nor AVX-512";
+  if (checked == 0) GTEST_SKIP() << "this processor lacks the AVX-512 copy's byte permutes";
 }
 
 }  // namespace

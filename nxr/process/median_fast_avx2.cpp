@@ -1,0 +1,172 @@
+// The fast 3 x 3 median's rows for processors with AVX2: each row's
+// luminance, keys and words made in one pass, and the selection and the
+// colour copy of a row in one, the chosen words picked in the registers
+// that selected them instead of places being stored and read back.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
+
+#include "nxr/core/grayscale_kernels.h"
+#include "nxr/process/median_copy.h"
+#include "nxr/process/median_select.h"
+
+namespace nxr::process {
+namespace {
+
+constexpr int kChunk = kMedianChunk;
+
+// For each set of eight pixels that take their left neighbour (bit i for
+// lane i), the lane of the last pixel at or before each that does not, -1
+// (all ones) where there is none.
+struct LastOwnLanes {
+  alignas(32) std::int32_t lane[256][8];
+};
+constexpr LastOwnLanes MakeLastOwnLanes() {
+  LastOwnLanes t{};
+  for (int takesLeft = 0; takesLeft < 256; ++takesLeft) {
+    int last = -1;
+    for (int i = 0; i < 8; ++i) {
+      if (!(takesLeft >> i & 1)) last = i;
+      t.lane[takesLeft][i] = last;
+    }
+  }
+  return t;
+}
+constexpr LastOwnLanes kLastOwn = MakeLastOwnLanes();
+
+[[gnu::target("avx2")]] inline __m256i Load(const void* p) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// b where sign's lane has its sign bit set, else a.
+[[gnu::target("avx2")]] inline __m256i Blend(__m256i a, __m256i b, __m256i sign) {
+  return _mm256_castps_si256(
+      _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(sign)));
+}
+
+}  // namespace
+
+// Eight pixels at a time while a 28-byte read stays in the row, the rest
+// one at a time; the keys are those of LuminanceKeys, made from the floats
+// in the registers that made them.
+[[gnu::target("avx2")]]
+void PackLuminanceRowAvx2(const std::uint8_t* bgr, int count, float* plane, std::int32_t* keys,
+                          std::uint32_t* words) {
+  const LuminanceAvx2 luminance;
+  const __m256i spread =
+      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
+  const __m256i below = _mm256_set1_epi32(kBelowSmallestLuminance), zero = _mm256_setzero_si256();
+  int j = 0;
+  for (; LuminanceAvx2::Fits(j, count); j += 8) {
+    const __m256i bytes = LuminanceAvx2::Bytes(bgr + 3 * j);
+    const __m256 sum = luminance.Of(bytes);
+    _mm256_storeu_ps(plane + j, sum);
+    const __m256i rank = _mm256_max_epi32(_mm256_sub_epi32(_mm256_castps_si256(sum), below), zero);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + j), _mm256_slli_epi32(rank, 4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + j), _mm256_shuffle_epi8(bytes, spread));
+  }
+  for (; j < count; ++j) {
+    const std::uint8_t* p = bgr + 3 * j;
+    const float sum = PixelLuminance(p);
+    std::memcpy(plane + j, &sum, sizeof sum);  // a plane from outside need not be aligned
+    keys[j] = std::max(std::bit_cast<std::int32_t>(sum) - kBelowSmallestLuminance, 0) << 4;
+    words[j] = p[0] | p[1] << 8 | p[2] << 16;
+  }
+}
+
+// Eight pixels at a time. The columns of a chunk are sorted first, the row
+// below's keys marked 0, the row's 4 and the row above's 8 (which orders
+// equal keys as places 0, 3 and 6 do, a column's place 0..2 being added
+// for each window that reads it), and stored; each eight windows then read
+// their columns back at three offsets and take the comparisons of
+// SelectSixthOfKeysAvx2 in its order, so the chosen key and its place are
+// that selection's. The place's column bits and row bits pick the word,
+// each moved to the sign bit that the blends read: the row below's words
+// as filtered, the others' as they came, which is what the filter in place
+// reads there. A pixel that takes its left neighbour (place 4 here) takes
+// the word the last pixel at or before it that did not was given, its lane
+// looked up from which of the eight take their left neighbours, or the
+// last word of the eight before when there is none.
+[[gnu::target("avx2")]]
+void FilterRowAvx2(const std::int32_t* const* keys, const std::uint32_t* const* words, int width,
+                   std::uint8_t* row, std::uint32_t* chosen) {
+  alignas(32) std::int32_t lo[kChunk + 16], mid[kChunk + 16], hi[kChunk + 16];
+  const __m256i centreRow = _mm256_set1_epi32(4), aboveRow = _mm256_set1_epi32(8);
+  const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2), placeBits = _mm256_set1_epi32(15);
+  const __m256i last7 = _mm256_set1_epi32(7);
+  // Four pixels' twelve bytes first in each half, then the halves' twelve
+  // bytes together.
+  const __m256i narrow =
+      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  // The new word of the pixel before the eight, in every lane: the row's
+  // first pixel is kept.
+  __m256i carry = _mm256_set1_epi32(static_cast<int>(words[1][0]));
+  for (int x0 = 1; x0 <= width - 2; x0 += kChunk) {
+    const int count = std::min(kChunk, width - 1 - x0);
+    const int vectors = (count + 7) / 8 * 8;
+    const std::int32_t* below = keys[0] + x0 - 1;
+    const std::int32_t* centre = keys[1] + x0 - 1;
+    const std::int32_t* above = keys[2] + x0 - 1;
+    for (int j = 0; j < vectors + 8; j += 8) {
+      const __m256i a = Load(below + j);
+      const __m256i b = _mm256_or_si256(Load(centre + j), centreRow);
+      const __m256i c = _mm256_or_si256(Load(above + j), aboveRow);
+      const __m256i ab = _mm256_min_epi32(a, b), ba = _mm256_max_epi32(a, b);
+      const __m256i bc = _mm256_min_epi32(ba, c);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(lo + j), _mm256_min_epi32(ab, bc));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(mid + j), _mm256_max_epi32(ab, bc));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(hi + j), _mm256_max_epi32(ba, c));
+    }
+    const std::uint32_t* wordsBelow = words[0] + x0 - 1;
+    const std::uint32_t* wordsCentre = words[1] + x0 - 1;
+    const std::uint32_t* wordsAbove = words[2] + x0 - 1;
+    for (int j = 0; j < vectors; j += 8) {
+      const __m256i l0 = Load(lo + j), l1 = _mm256_add_epi32(Load(lo + j + 1), one),
+                    l2 = _mm256_add_epi32(Load(lo + j + 2), two);
+      const __m256i m0 = Load(mid + j), m1 = _mm256_add_epi32(Load(mid + j + 1), one),
+                    m2 = _mm256_add_epi32(Load(mid + j + 2), two);
+      const __m256i h0 = Load(hi + j), h1 = _mm256_add_epi32(Load(hi + j + 1), one),
+                    h2 = _mm256_add_epi32(Load(hi + j + 2), two);
+      const __m256i mLow = _mm256_min_epi32(m0, m1), mHigh = _mm256_max_epi32(m0, m1);
+      const __m256i medianMid = _mm256_max_epi32(mLow, _mm256_min_epi32(mHigh, m2));
+      const __m256i topMid = _mm256_max_epi32(mHigh, m2);
+      const __m256i hLow = _mm256_min_epi32(h0, h1);
+      const __m256i medianTop = _mm256_max_epi32(hLow, _mm256_min_epi32(_mm256_max_epi32(h0, h1), h2));
+      const __m256i cross = _mm256_max_epi32(_mm256_max_epi32(_mm256_max_epi32(l0, l1), l2),
+                                             _mm256_max_epi32(medianMid, _mm256_min_epi32(hLow, h2)));
+      const __m256i sixth = _mm256_min_epi32(_mm256_min_epi32(topMid, medianTop), cross);
+      // Column bit 0 and 1, row bit 2 (the row) and 3 (the row above).
+      const __m256i second = _mm256_slli_epi32(sixth, 31), third = _mm256_slli_epi32(sixth, 30);
+      const __m256i atRow = _mm256_slli_epi32(sixth, 29), atAbove = _mm256_slli_epi32(sixth, 28);
+      const __m256i fromBelow =
+          Blend(Blend(Load(wordsBelow + j), Load(wordsBelow + j + 1), second), Load(wordsBelow + j + 2), third);
+      const __m256i fromAbove =
+          Blend(Blend(Load(wordsAbove + j), Load(wordsAbove + j + 1), second), Load(wordsAbove + j + 2), third);
+      // The row's first column is the left neighbour, taken below.
+      const __m256i fromRow = Blend(Load(wordsCentre + j + 1), Load(wordsCentre + j + 2), third);
+      const __m256i word = Blend(Blend(fromBelow, fromRow, atRow), fromAbove, atAbove);
+      const __m256i takesLeft = _mm256_cmpeq_epi32(_mm256_and_si256(sixth, placeBits), centreRow);
+      const __m256i last = Load(kLastOwn.lane[_mm256_movemask_ps(_mm256_castsi256_ps(takesLeft))]);
+      const __m256i local = _mm256_permutevar8x32_epi32(word, last);
+      const __m256i taken = Blend(local, carry, last);
+      // Only a blend waits for the eight before.
+      carry = Blend(_mm256_permutevar8x32_epi32(local, last7), carry, _mm256_permutevar8x32_epi32(last, last7));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(chosen + x0 + j), taken);
+      const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(taken, narrow), join);
+      std::uint8_t* out = row + 3 * (x0 + j);
+      if (j + 8 <= count) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(bytes, 1));
+      } else {  // the row's last pixels: the pixel after them is kept
+        alignas(32) std::uint8_t last24[32];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(last24), bytes);
+        std::memcpy(out, last24, 3 * static_cast<std::size_t>(count - j));
+      }
+    }
+  }
+}
+
+}  // namespace nxr::process
