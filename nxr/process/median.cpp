@@ -23,6 +23,7 @@
 #include "nxr/core/row_bands.h"
 #include "nxr/filters.h"
 #include "nxr/grayscale.h"
+#include "nxr/process/median_avx2.h"
 #include "nxr/process/median_copy.h"
 #include "nxr/process/median_select.h"
 #include "nxr/process/remap.h"
@@ -107,86 +108,9 @@ inline std::uint8_t SixthPlace(const std::int32_t* lo, const std::int32_t* mid, 
   for (int j = 0; j < count; ++j) place[j] = SixthPlace(lo, mid, hi, j);
 }
 
-// The same for processors with AVX2, written out: the compilers turn the
-// second loop above into scalar code, which took half of the filter's time.
-// Eight columns are sorted at a time, and eight windows read their columns
-// back at the three offsets; the keys and the comparisons are those above.
-#define NXR_AVX2_TARGET gnu::target("avx2")
-[[NXR_AVX2_TARGET]] inline __m256i RankedKeys8(const std::int32_t* keys) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys));
-}
-[[NXR_AVX2_TARGET]] inline __m256i Load8(const std::int32_t* p, int add) {
-  return _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), _mm256_set1_epi32(add));
-}
-[[NXR_AVX2_TARGET]] inline __m256i Min8(__m256i a, __m256i b) { return _mm256_min_epi32(a, b); }
-[[NXR_AVX2_TARGET]] inline __m256i Max8(__m256i a, __m256i b) { return _mm256_max_epi32(a, b); }
-
-// The columns x0 - 1 .. x0 + count of the three rows' keys, sorted into
-// lo, mid and hi, the centre and upper rows' keys marked with the places
-// given.
-[[NXR_AVX2_TARGET, gnu::always_inline]] inline void SortColumnsAvx2(const std::int32_t* rowBelow,
-                                                                    const std::int32_t* row,
-                                                                    const std::int32_t* rowAbove, int x0,
-                                                                    int count, std::int32_t* lo,
-                                                                    std::int32_t* mid, std::int32_t* hi,
-                                                                    int centrePlace, int abovePlace) {
-  const std::int32_t* below = rowBelow + x0 - 1;
-  const std::int32_t* centre = row + x0 - 1;
-  const std::int32_t* above = rowAbove + x0 - 1;
-  const int columns = count + 2;
-  int j = 0;
-  for (; j + 8 <= columns; j += 8) {
-    const __m256i a = RankedKeys8(below + j);
-    const __m256i b = _mm256_or_si256(RankedKeys8(centre + j), _mm256_set1_epi32(centrePlace));
-    const __m256i c = _mm256_or_si256(RankedKeys8(above + j), _mm256_set1_epi32(abovePlace));
-    const __m256i ab = Min8(a, b), ba = Max8(a, b);
-    const __m256i bc = Min8(ba, c);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lo + j), Min8(ab, bc));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(mid + j), Max8(ab, bc));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(hi + j), Max8(ba, c));
-  }
-  for (; j < columns; ++j)
-    SortColumn(below[j], centre[j], above[j], &lo[j], &mid[j], &hi[j], centrePlace, abovePlace);
-}
-
-// The window places of the eight windows whose first columns are j .. j + 7
-// of the sorted columns, in the low four bits of each lane.
-[[NXR_AVX2_TARGET, gnu::always_inline]] inline __m256i SixthOfEight(const std::int32_t* lo,
-                                                                    const std::int32_t* mid,
-                                                                    const std::int32_t* hi, int j) {
-  const __m256i l0 = Load8(lo + j, 0), l1 = Load8(lo + j + 1, 1), l2 = Load8(lo + j + 2, 2);
-  const __m256i m0 = Load8(mid + j, 0), m1 = Load8(mid + j + 1, 1), m2 = Load8(mid + j + 2, 2);
-  const __m256i h0 = Load8(hi + j, 0), h1 = Load8(hi + j + 1, 1), h2 = Load8(hi + j + 2, 2);
-  const __m256i mLow = Min8(m0, m1), mHigh = Max8(m0, m1);
-  const __m256i medianMid = Max8(mLow, Min8(mHigh, m2)), topMid = Max8(mHigh, m2);
-  const __m256i hLow = Min8(h0, h1);
-  const __m256i medianTop = Max8(hLow, Min8(Max8(h0, h1), h2));
-  const __m256i cross = Max8(Max8(Max8(l0, l1), l2), Max8(medianMid, Min8(hLow, h2)));
-  return _mm256_and_si256(Min8(Min8(topMid, medianTop), cross), _mm256_set1_epi32(15));
-}
-
-[[NXR_AVX2_TARGET, gnu::always_inline]] inline void SelectSixthAvx2Of(const std::int32_t* rowBelow,
-                                                                      const std::int32_t* row,
-                                                                      const std::int32_t* rowAbove, int x0,
-                                                                      int count, std::uint8_t* place) {
-  alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
-  SortColumnsAvx2(rowBelow, row, rowAbove, x0, count, lo, mid, hi, 3, 6);
-  int j = 0;
-  for (; j + 8 <= count; j += 8) {
-    const __m256i chosen = SixthOfEight(lo, mid, hi, j);
-    const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(chosen), _mm256_extracti128_si256(chosen, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(place + j), _mm_packus_epi16(words, words));
-  }
-  for (; j < count; ++j) place[j] = SixthPlace(lo, mid, hi, j);
-}
-
 }  // namespace
 
-[[NXR_AVX2_TARGET]]
-void nxr::process::SelectSixthOfKeysAvx2(const std::int32_t* rowBelow, const std::int32_t* row,
-                                         const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place) {
-  SelectSixthAvx2Of(rowBelow, row, rowAbove, x0, count, place);
-}
+#define NXR_AVX2_TARGET gnu::target("avx2")
 
 namespace {
 
@@ -326,12 +250,6 @@ void nxr::process::LuminanceKeys(const float* luminance, int count, std::int32_t
 }
 
 namespace {
-
-KeyedSixthSelector BestKeyedSelect() {
-  return nxr::CpuHasAvx512F() ? SelectSixthOfKeysAvx512
-         : nxr::CpuHasAvx2()  ? SelectSixthOfKeysAvx2
-                              : SelectSixthOfKeysPortable;
-}
 
 // The 5 x 5 window: Batcher's odd-even merge sort of 32 keys, less every
 // compare-exchange that touches a place past 24 (those would hold keys above
@@ -568,11 +486,9 @@ namespace {
 // The 3 x 3 window's selection and copy in one, for processors with AVX2,
 // eight pixels at a time: the eight chosen places stay in a register and
 // pick their words by blends, instead of being stored as bytes and read
-// back. The places hold the row in their upper two bits (0, 4, 8) and the
-// column in the lower two, which orders equal keys as places 0..8 do and
-// puts each choice in one bit, which a blend reads once shifted into the
-// lane's sign. The columns are sorted a chunk at a time into the stack, as
-// the selection apart sorts them.
+// back; each of a place's row and column choices is one bit, which a blend
+// reads once shifted into the lane's sign. The columns are sorted a chunk
+// at a time into the stack.
 [[NXR_AVX2_TARGET]]
 void nxr::process::ChooseNinthWordsAvx2(const std::int32_t* const* keys, const std::uint32_t* const* words,
                                         int x0, int count, std::uint8_t* out) {
@@ -582,14 +498,20 @@ void nxr::process::ChooseNinthWordsAvx2(const std::int32_t* const* keys, const s
   alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
   for (int c0 = 0; c0 < count; c0 += kChunk) {
     const int n = std::min(kChunk, count - c0);
-    SortColumnsAvx2(keys[0], keys[1], keys[2], x0 + c0, n, lo, mid, hi, 4, 8);
+    const int columns = n + 2;  // from the chunk's first window's first column
+    const std::int32_t* below = keys[0] + x0 + c0 - 1;
+    const std::int32_t* centre = keys[1] + x0 + c0 - 1;
+    const std::int32_t* above = keys[2] + x0 + c0 - 1;
+    int j = 0;
+    for (; j + 8 <= columns; j += 8)
+      SortEightColumnsAvx2(below + j, centre + j, above + j, lo + j, mid + j, hi + j);
+    for (; j < columns; ++j) SortColumn(below[j], centre[j], above[j], &lo[j], &mid[j], &hi[j], 4, 8);
     // Word column x0 + c0 - 1 + j of each row: the first column of window j.
     const std::uint32_t* from[3];
     for (int r = 0; r < 3; ++r) from[r] = words[r] + x0 + c0 - 1;
     std::uint8_t* to = out + 3 * c0;
-    int j = 0;
-    for (; j + 8 <= n; j += 8) {
-      const __m256i chosen = SixthOfEight(lo, mid, hi, j);
+    for (j = 0; j + 8 <= n; j += 8) {
+      const __m256i chosen = SixthOfEightAvx2(lo + j, mid + j, hi + j);
       const __m256 second = BitAsSign(chosen, 0), third = BitAsSign(chosen, 1);
       __m256 row[3];
       for (int r = 0; r < 3; ++r) {
@@ -700,7 +622,6 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
       packRow(nxr::MemoryRow(image, r), w, halo.get() + slot * w, haloKeys.get() + slot * w);
     }
   }
-  const KeyedSixthSelector select = kernels.select;
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
     std::uint32_t* ring = rings.get() + static_cast<std::size_t>(band) * ringWords;
     std::int32_t* keys = ringKeys.get() + static_cast<std::size_t>(band) * ringWords;
@@ -751,7 +672,7 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
       for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
         const int n = std::min(kChunk, w - k - x0);
         if (k == 1)
-          select(window[0], window[1], window[2], x0, n, place);
+          SelectSixthOfKeysPortable(window[0], window[1], window[2], x0, n, place);
         else
           SelectFourteenth(window, x0, n, place);
         CopyWordsPortable(ring + bottom * w + (x0 - k), place, n, offset, side * side,
@@ -764,10 +685,10 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
 
 nxr::process::SmallWindowKernels nxr::process::BestSmallWindowKernels() {
   if (nxr::CpuHasAvx512Vbmi())
-    return {BestKeyedSelect(), PackRowAvx512Vbmi, ChooseNinthWordsAvx512};
-  if (nxr::CpuHasAvx512Bw()) return {BestKeyedSelect(), PackRowAvx512, ChooseNinthWordsAvx512};
-  if (nxr::CpuHasAvx2()) return {BestKeyedSelect(), PackRowAvx2, ChooseNinthWordsAvx2};
-  return {BestKeyedSelect(), PackRowPortable, nullptr};
+    return {PackRowAvx512Vbmi, ChooseNinthWordsAvx512};
+  if (nxr::CpuHasAvx512Bw()) return {PackRowAvx512, ChooseNinthWordsAvx512};
+  if (nxr::CpuHasAvx2()) return {PackRowAvx2, ChooseNinthWordsAvx2};
+  return {PackRowPortable, nullptr};
 }
 
 int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {

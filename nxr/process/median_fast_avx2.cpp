@@ -9,6 +9,7 @@
 #include <immintrin.h>
 
 #include "nxr/core/grayscale_kernels.h"
+#include "nxr/process/median_avx2.h"
 #include "nxr/process/median_copy.h"
 #include "nxr/process/median_select.h"
 
@@ -76,16 +77,13 @@ void PackLuminanceRowAvx2(const std::uint8_t* bgr, int count, float* plane, std:
   }
 }
 
-// Eight pixels at a time. The columns of a chunk are sorted first, the row
-// below's keys marked 0, the row's 4 and the row above's 8 (which orders
-// equal keys as places 0, 3 and 6 do, a column's place 0..2 being added
-// for each window that reads it), and stored; each eight windows then read
-// their columns back at three offsets and take the comparisons of
-// SelectSixthOfKeysAvx2 in its order, so the chosen key and its place are
-// that selection's. The place's column bits and row bits pick the word,
-// each moved to the sign bit that the blends read: the row below's words
-// as filtered, the others' as they came, which is what the filter in place
-// reads there. A pixel that takes its left neighbour (place 4 here) takes
+// Eight pixels at a time. The columns of a chunk are sorted first and
+// stored; each eight windows then read their columns back at three offsets
+// and take the portable selection's comparisons in its order, so the
+// chosen key and its place are that selection's. The place's column bits
+// and row bits pick the word, each moved to the sign bit that the blends
+// read: the row below's words as filtered, the others' as they came, which
+// is what the filter in place reads there. A pixel that takes its left neighbour (place 4 here) takes
 // the word the last pixel at or before it that did not was given, its lane
 // looked up from which of the eight take their left neighbours, or the
 // last word of the eight before when there is none.
@@ -93,8 +91,7 @@ void PackLuminanceRowAvx2(const std::uint8_t* bgr, int count, float* plane, std:
 void FilterRowAvx2(const std::int32_t* const* keys, const std::uint32_t* const* words, int width,
                    std::uint8_t* row, std::uint32_t* chosen) {
   alignas(32) std::int32_t lo[kChunk + 16], mid[kChunk + 16], hi[kChunk + 16];
-  const __m256i centreRow = _mm256_set1_epi32(4), aboveRow = _mm256_set1_epi32(8);
-  const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2), placeBits = _mm256_set1_epi32(15);
+  const __m256i centreRow = _mm256_set1_epi32(4);
   const __m256i last7 = _mm256_set1_epi32(7);
   // Four pixels' twelve bytes first in each half, then the halves' twelve
   // bytes together.
@@ -110,34 +107,13 @@ void FilterRowAvx2(const std::int32_t* const* keys, const std::uint32_t* const* 
     const std::int32_t* below = keys[0] + x0 - 1;
     const std::int32_t* centre = keys[1] + x0 - 1;
     const std::int32_t* above = keys[2] + x0 - 1;
-    for (int j = 0; j < vectors + 8; j += 8) {
-      const __m256i a = Load(below + j);
-      const __m256i b = _mm256_or_si256(Load(centre + j), centreRow);
-      const __m256i c = _mm256_or_si256(Load(above + j), aboveRow);
-      const __m256i ab = _mm256_min_epi32(a, b), ba = _mm256_max_epi32(a, b);
-      const __m256i bc = _mm256_min_epi32(ba, c);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(lo + j), _mm256_min_epi32(ab, bc));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(mid + j), _mm256_max_epi32(ab, bc));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(hi + j), _mm256_max_epi32(ba, c));
-    }
+    for (int j = 0; j < vectors + 8; j += 8)
+      SortEightColumnsAvx2(below + j, centre + j, above + j, lo + j, mid + j, hi + j);
     const std::uint32_t* wordsBelow = words[0] + x0 - 1;
     const std::uint32_t* wordsCentre = words[1] + x0 - 1;
     const std::uint32_t* wordsAbove = words[2] + x0 - 1;
     for (int j = 0; j < vectors; j += 8) {
-      const __m256i l0 = Load(lo + j), l1 = _mm256_add_epi32(Load(lo + j + 1), one),
-                    l2 = _mm256_add_epi32(Load(lo + j + 2), two);
-      const __m256i m0 = Load(mid + j), m1 = _mm256_add_epi32(Load(mid + j + 1), one),
-                    m2 = _mm256_add_epi32(Load(mid + j + 2), two);
-      const __m256i h0 = Load(hi + j), h1 = _mm256_add_epi32(Load(hi + j + 1), one),
-                    h2 = _mm256_add_epi32(Load(hi + j + 2), two);
-      const __m256i mLow = _mm256_min_epi32(m0, m1), mHigh = _mm256_max_epi32(m0, m1);
-      const __m256i medianMid = _mm256_max_epi32(mLow, _mm256_min_epi32(mHigh, m2));
-      const __m256i topMid = _mm256_max_epi32(mHigh, m2);
-      const __m256i hLow = _mm256_min_epi32(h0, h1);
-      const __m256i medianTop = _mm256_max_epi32(hLow, _mm256_min_epi32(_mm256_max_epi32(h0, h1), h2));
-      const __m256i cross = _mm256_max_epi32(_mm256_max_epi32(_mm256_max_epi32(l0, l1), l2),
-                                             _mm256_max_epi32(medianMid, _mm256_min_epi32(hLow, h2)));
-      const __m256i sixth = _mm256_min_epi32(_mm256_min_epi32(topMid, medianTop), cross);
+      const __m256i sixth = SixthOfEightAvx2(lo + j, mid + j, hi + j);
       // Column bit 0 and 1, row bit 2 (the row) and 3 (the row above).
       const __m256i second = _mm256_slli_epi32(sixth, 31), third = _mm256_slli_epi32(sixth, 30);
       const __m256i atRow = _mm256_slli_epi32(sixth, 29), atAbove = _mm256_slli_epi32(sixth, 28);
@@ -148,7 +124,7 @@ void FilterRowAvx2(const std::int32_t* const* keys, const std::uint32_t* const* 
       // The row's first column is the left neighbour, taken below.
       const __m256i fromRow = Blend(Load(wordsCentre + j + 1), Load(wordsCentre + j + 2), third);
       const __m256i word = Blend(Blend(fromBelow, fromRow, atRow), fromAbove, atAbove);
-      const __m256i takesLeft = _mm256_cmpeq_epi32(_mm256_and_si256(sixth, placeBits), centreRow);
+      const __m256i takesLeft = _mm256_cmpeq_epi32(sixth, centreRow);
       const __m256i last = Load(kLastOwn.lane[_mm256_movemask_ps(_mm256_castsi256_ps(takesLeft))]);
       const __m256i local = _mm256_permutevar8x32_epi32(word, last);
       const __m256i taken = Blend(local, carry, last);

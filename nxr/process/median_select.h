@@ -22,8 +22,6 @@ using KeyedSixthSelector = void (*)(const std::int32_t* rowBelow, const std::int
                                     const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place);
 void SelectSixthOfKeysPortable(const std::int32_t* rowBelow, const std::int32_t* row,
                                const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place);
-void SelectSixthOfKeysAvx2(const std::int32_t* rowBelow, const std::int32_t* row,
-                           const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place);
 void SelectSixthOfKeysAvx512(const std::int32_t* rowBelow, const std::int32_t* row,
                              const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place);
 // keys[x], x < count: luminance[x] as an integer in the same order, equal
@@ -72,13 +70,12 @@ void ChooseNinthWordsAvx512(const std::int32_t* const* keys, const std::uint32_t
                             int count, std::uint8_t* out);
 
 // The general median of a 3 x 3 (k 1) or 5 x 5 (k 2) window, through the
-// given kernels (the 5 x 5 window takes the packing, its selection and the
-// portable copy; the 3 x 3 window takes chooseNinth instead of select and
-// the copy where it is given),
-// on an image that holds at least one whole window; a status. The filter
-// takes the widest kernels the processor runs.
+// given kernels, on an image that holds at least one whole window; a
+// status. Rows are packed by `pack`; the 3 x 3 window takes chooseNinth,
+// or where none is given the portable selection and copy; the 5 x 5 window
+// takes its own selection and the portable copy. The filter takes the
+// widest kernels the processor runs.
 struct SmallWindowKernels {
-  KeyedSixthSelector select;
   RowPack pack;
   NinthWordChooser chooseNinth;
 };

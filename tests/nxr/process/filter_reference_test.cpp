@@ -241,11 +241,10 @@ TEST_F(FilterReferenceTest, MedianMatchesTheOracleThroughEveryKernel) {
     const char* name;
     SmallWindowKernels kernels;
     bool runs;
-  } sets[] = {{"portable", {SelectSixthOfKeysPortable, PackRowPortable, nullptr}, true},
-              {"AVX2", {SelectSixthOfKeysAvx2, PackRowAvx2, ChooseNinthWordsAvx2}, nxr::CpuHasAvx2()},
-              {"AVX-512", {SelectSixthOfKeysAvx512, PackRowAvx512, ChooseNinthWordsAvx512},
-               nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()},
-              {"AVX-512 with VBMI", {SelectSixthOfKeysAvx512, PackRowAvx512Vbmi, ChooseNinthWordsAvx512},
+  } sets[] = {{"portable", {PackRowPortable, nullptr}, true},
+              {"AVX2", {PackRowAvx2, ChooseNinthWordsAvx2}, nxr::CpuHasAvx2()},
+              {"AVX-512", {PackRowAvx512, ChooseNinthWordsAvx512}, nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()},
+              {"AVX-512 with VBMI", {PackRowAvx512Vbmi, ChooseNinthWordsAvx512},
                nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Vbmi()}};
   unsigned seed = 100;
   for (const auto& set : sets) {

@@ -37,7 +37,6 @@ struct Selector {
   bool runs;
 };
 const Selector kSelectors[] = {{"portable", nxr::process::SelectSixthOfKeysPortable, true},
-                               {"AVX2", nxr::process::SelectSixthOfKeysAvx2, nxr::CpuHasAvx2()},
                                {"AVX-512", nxr::process::SelectSixthOfKeysAvx512, nxr::CpuHasAvx512F()}};
 
 // The window place (row by row from the lower row) of the sixth-smallest
