@@ -58,6 +58,13 @@ struct BarCode1DStructure {
   // Set by a preparation, cleared once location has made the gradient planes
   // from the prepared grey plane: a read across fixed lines never needs them.
   bool gradientPending = false;
+  // Set by location. A preparation of a structure that was located after
+  // its last preparation makes the Sobel operators' block maxima as it
+  // converts the rows, while they are in the cache (blockMaximaPrepared);
+  // one whose structure is only read across fixed lines does not pay for
+  // them.
+  bool locatesAfterPreparing = false;
+  bool blockMaximaPrepared = false;
   BarCode1DCalculationParams calculation = kDefaultCalculationParams;
   BarCode1DSymbologyParams symbology = kDefaultSymbologyParams;
   int drawingMode = 0;
@@ -84,6 +91,13 @@ inline int FindTool(const ImageBuffer* image, BarCode1DStructure** tool) {
 // pending; the status of the kernel operators' gradient, 0 for the others.
 int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image);
 
+// The grey plane of the whole image for the tool's grayscale variable and,
+// for the Sobel operator op (0, 2 or 3), the block maxima of its magnitude,
+// each grey row converted once and read for the maxima from the cache.
+// Status as ConvertRoiToGrayscalePlane's with a valid selector, or out of
+// memory.
+int PrepareGreyAndBlockMaxima(BarCode1DStructure& tool, ImageBuffer* image, int op);
+
 // Makes the pending magnitudes of columns left .. right and rows bottom ..
 // top (clamped to the image), the values the gradient of the whole plane
 // has there.
@@ -101,6 +115,14 @@ float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y);
 // location takes SobelDirection itself there.
 void GuessSobelDirectionBins(const float* down, const float* mid, const float* up, int first,
                              int last, int op, float binWidth, int* out);
+// The same guesses from the plain loop and from the AVX2 kernel that
+// GuessSobelDirectionBins picks on processors with AVX2 but not AVX-512,
+// exposed for the test that compares them; call the AVX2 one only where the
+// processor has AVX2 (nxr/core/dispatch.h).
+void GuessSobelDirectionBinsPlain(const float* down, const float* mid, const float* up, int first, int last,
+                                  int op, float binWidth, int* out);
+void GuessSobelDirectionBinsAvx2(const float* down, const float* mid, const float* up, int first, int last,
+                                 int op, float binWidth, int* out);
 // Whether the magnitudes above tau sampled along the segment from (x1, y1)
 // to (x2, y2), summed in float in sample order, fall below reference: the
 // test that ends location's walks along the bars.
