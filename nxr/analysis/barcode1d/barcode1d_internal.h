@@ -58,13 +58,6 @@ struct BarCode1DStructure {
   // Set by a preparation, cleared once location has made the gradient planes
   // from the prepared grey plane: a read across fixed lines never needs them.
   bool gradientPending = false;
-  // Set by location. A preparation of a structure that was located after
-  // its last preparation makes the Sobel operators' block maxima as it
-  // converts the rows, while they are in the cache (blockMaximaPrepared);
-  // one whose structure is only read across fixed lines does not pay for
-  // them.
-  bool locatesAfterPreparing = false;
-  bool blockMaximaPrepared = false;
   BarCode1DCalculationParams calculation = kDefaultCalculationParams;
   BarCode1DSymbologyParams symbology = kDefaultSymbologyParams;
   int drawingMode = 0;
@@ -90,13 +83,6 @@ inline int FindTool(const ImageBuffer* image, BarCode1DStructure** tool) {
 // Makes the gradient planes of the last preparation if they are still
 // pending; the status of the kernel operators' gradient, 0 for the others.
 int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image);
-
-// The grey plane of the whole image for the tool's grayscale variable and,
-// for the Sobel operator op (0, 2 or 3), the block maxima of its magnitude,
-// each grey row converted once and read for the maxima from the cache.
-// Status as ConvertRoiToGrayscalePlane's with a valid selector, or out of
-// memory.
-int PrepareGreyAndBlockMaxima(BarCode1DStructure& tool, ImageBuffer* image, int op);
 
 // Makes the pending magnitudes of columns left .. right and rows bottom ..
 // top (clamped to the image), the values the gradient of the whole plane

@@ -4,7 +4,6 @@
 // by walking out until a quiet zone, and the extent along the bars by
 // shifting the width segment until its edge sum falls off.
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +17,6 @@
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
 #include "nxr/core/boundary.h"
 #include "nxr/core/dispatch.h"
-#include "nxr/core/grayscale.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/row_bands.h"
@@ -542,73 +540,7 @@ void MakeBlockMaximaOnly(BarCode1DStructure& tool, const nxr::GradientMagnitudeR
   });
 }
 
-// Floats from `from` to `to`, the 32-byte aligned pieces of `to` stored
-// past the cache: the grey plane is read back only around the symbol.
-[[gnu::target("avx2")]]
-void StreamFloatsAvx2(const float* from, float* to, int n) {
-  int i = 0;
-  while (i < n && reinterpret_cast<std::uintptr_t>(to + i) % 32 != 0) to[i] = from[i], ++i;
-  for (; i + 8 <= n; i += 8) _mm256_stream_ps(to + i, _mm256_loadu_ps(from + i));
-  for (; i < n; ++i) to[i] = from[i];
-}
-
 }  // namespace
-
-int PrepareGreyAndBlockMaxima(BarCode1DStructure& tool, ImageBuffer* image, int op) {
-  if (const int status = nxr::CheckImage(image)) return status;
-  const int width = image->width, height = image->height;
-  const int blocks = nxr::GradientBlocksPerRow(width);
-  const int selector = tool.grayscaleVariable;
-  nxr::GradientMagnitudeRows rows;
-  rows.Prepare(op);  // a Sobel operator: nothing to fail
-  const bool avx2Only = nxr::CpuHasAvx2() && !nxr::CpuHasAvx512Vbmi();
-  std::atomic<bool> outOfMemory{false};
-  nxr::ForEachRowBand(height, kMinRowsPerBand, [&](int first, int end) {
-    // The band's rows and one on either side, three at a time in a ring that
-    // stays in the cache: a band converts its neighbours' edge rows again
-    // rather than wait for them.
-    std::vector<float> ring;
-    try {
-      ring.resize(static_cast<std::size_t>(3) * width);
-    } catch (const std::bad_alloc&) {
-      outOfMemory = true;
-      return;
-    }
-    auto ringRow = [&](int y) { return ring.data() + static_cast<std::ptrdiff_t>((y + 3) % 3) * width; };
-    nxr::StreamedRows streamed;
-    for (int y = std::max(first - 1, 0); y <= std::min(end, height - 1); ++y) {
-      float* row = ringRow(y);
-      float* planeRow = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
-      const bool own = y >= first && y < end;
-      if (!own)
-        nxr::ConvertRowToGrayscale(*image, selector, y, row);
-      else if (avx2Only) {
-        nxr::ConvertRowToGrayscale(*image, selector, y, row);
-        StreamFloatsAvx2(row, planeRow, width);
-      } else {
-        nxr::ConvertRowToGrayscale(*image, selector, y, row, planeRow, streamed);
-      }
-      // Row y - 1's block maxima, its three grey rows at hand.
-      const int m = y - 1;
-      if (m < first || m >= end) continue;
-      float* maxima = tool.magnitudeBlockMaxima.data() + static_cast<std::size_t>(m) * blocks;
-      if (!InteriorRow(width, height, m)) {
-        std::fill(maxima, maxima + blocks, 0.0f);
-        continue;
-      }
-      rows.BlockMaxima(ringRow(m - 1), ringRow(m), ringRow(m + 1), width, maxima);
-    }
-    // The last row of the frame has no row above it: its maxima are 0.
-    if (end == height && end - 1 >= first) {
-      float* maxima = tool.magnitudeBlockMaxima.data() + static_cast<std::size_t>(end - 1) * blocks;
-      std::fill(maxima, maxima + blocks, 0.0f);
-    }
-    streamed.Finish();
-  });
-  if (outOfMemory) return NXR_OUT_OF_MEMORY;
-  tool.blockMaximaPrepared = true;
-  return NXR_OK;
-}
 
 void MakeMagnitudeBlocks(BarCode1DStructure& tool, int width, int height, int left, int right, int bottom,
                          int top) {
@@ -666,11 +598,9 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
     const int status = nxr::CheckImage(image);
     if (status == NXR_OK) {
       tool.magnitudeBlockPending.assign(static_cast<std::size_t>(height) * nxr::GradientBlocksPerRow(width), 1);
-      if (!tool.blockMaximaPrepared) {
-        nxr::GradientMagnitudeRows rows;
-        rows.Prepare(op);
-        MakeBlockMaximaOnly(tool, rows, width, height);
-      }
+      nxr::GradientMagnitudeRows rows;
+      rows.Prepare(op);
+      MakeBlockMaximaOnly(tool, rows, width, height);
     }
     tool.gradientPending = false;
     return op == 0 ? status : NXR_OK;
@@ -827,7 +757,6 @@ int NXR_1DBarCodeLocateBarcode(ImageBuffer* image) try {
   if (const int status = nxr::barcode1d::FindTool(image, &tool)) return status;
   nxr::barcode1d::Location& location = tool->location;
   location = nxr::barcode1d::Location{};
-  tool->locatesAfterPreparing = true;
   if (const int status = nxr::barcode1d::MakePendingGradient(*tool, image)) return status;
   const nxr::GridRegion roi =
       nxr::EffectiveRoi(tool->roi, image->width, image->height);

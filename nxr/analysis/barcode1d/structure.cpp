@@ -8,7 +8,6 @@
 #include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
-#include "nxr/grayscale.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
 #include "nxr/kernels/gradient.h"
@@ -210,20 +209,11 @@ int NXR_1DBarCodeSetDrawingParams(ImageBuffer* image, int mode) try {
 int NXR_1DBarCodePrepareCalculations(ImageBuffer* image) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
-  const int op = tool->calculation.gradientOperator;
-  const bool sobel = op == 0 || op == 2 || op == 3;
-  const bool validSelector = static_cast<unsigned>(tool->grayscaleVariable) <= NXR_GRAY_SATURATION;
-  tool->blockMaximaPrepared = false;
-  if (tool->locatesAfterPreparing && sobel && validSelector && nxr::IsInitialized()) {
-    if (const int status = nxr::barcode1d::PrepareGreyAndBlockMaxima(*tool, image, op)) return status;
-  } else {
-    const ROI whole{0, image->height - 1, image->width - 1, 0};
-    if (const int status = nxr::ConvertRoiToGrayscalePlane(image, tool->grayscaleVariable,
-                                                           tool->grey.data(), &whole))
-      return status;
-  }
-  tool->locatesAfterPreparing = false;
-  tool->preparedOperator = op;
+  const ROI whole{0, image->height - 1, image->width - 1, 0};
+  if (const int status = nxr::ConvertRoiToGrayscalePlane(image, tool->grayscaleVariable,
+                                                         tool->grey.data(), &whole))
+    return status;
+  tool->preparedOperator = tool->calculation.gradientOperator;
   tool->gradientPending = true;
   return NXR_OK;
 } NXR_CATCH_AS_STATUS

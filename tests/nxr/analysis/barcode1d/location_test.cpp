@@ -15,7 +15,6 @@
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
 #include "nxr/analysis/barcode2d/barcode_images.h"
-#include "nxr/core/grayscale.h"
 #include "nxr/core/row_bands.h"
 #include "nxr/kernels/gradient.h"
 #include "support/textured_barcode_frame.h"
@@ -313,9 +312,7 @@ TEST_F(LinearLocation, WidthExtentsEndInTheQuietZones) {
 // and wider than the pass's stretch of columns, last blocks cut short, the
 // smallest images; the kernel gradient prepared first leaves its own
 // magnitudes everywhere. The pass goes in row bands: one thread or three,
-// the same. A structure located since its last preparation has the block
-// maxima made by the next preparation, with the grey rows: the same grey
-// plane and the same maxima.
+// the same.
 TEST_F(LinearLocation, MagnitudesAndBlockMaximaAreThePlainOperators) {
   struct Size {
     int w, h, threads;
@@ -334,9 +331,6 @@ TEST_F(LinearLocation, MagnitudesAndBlockMaximaAreThePlainOperators) {
     nxrtest::Image image = barcodetest::ToImage(frame);
     ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
     BarCode1DStructure& tool = *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
-    std::vector<float> reference(static_cast<std::size_t>(w) * h);
-    const ROI whole{0, h - 1, w - 1, 0};
-    ASSERT_EQ(nxr::ConvertRoiToGrayscalePlane(image.get(), tool.grayscaleVariable, reference.data(), &whole), 0);
     for (const int op : {1, 0, 2, 3}) {
       SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", operator " + std::to_string(op) + ", " +
                    std::to_string(size.threads) + " threads");
@@ -344,39 +338,33 @@ TEST_F(LinearLocation, MagnitudesAndBlockMaximaAreThePlainOperators) {
       ASSERT_EQ(NXR_1DBarCodeGetCalculationParams(image.get(), &c), 0);
       c.gradientOperator = op;
       ASSERT_EQ(NXR_1DBarCodeSetCalculationParams(image.get(), &c), 0);
-      for (const bool located : {false, true}) {
-        SCOPED_TRACE(located ? "prepared after a location" : "prepared afresh");
-        tool.locatesAfterPreparing = located;
-        ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
-        EXPECT_EQ(tool.blockMaximaPrepared, located && op != 1);
-        ASSERT_EQ(tool.grey, reference);
-        NXR_1DBarCodeLocateBarcode(image.get());  // noise: any outcome
-        if (op == 1) continue;
-        const auto grey = [&](int x, int y) { return tool.grey[static_cast<std::size_t>(y) * w + x]; };
-        const auto plain = [&](int x, int y) {
-          if (w < 3 || y < 1 || y > h - 2 || x < 1 || x > w - 2) return 0.0f;
-          const float gy = (grey(x - 1, y + 1) + 2.0f * grey(x, y + 1) + grey(x + 1, y + 1)) -
-                           (grey(x - 1, y - 1) + 2.0f * grey(x, y - 1) + grey(x + 1, y - 1));
-          const float gx = (grey(x + 1, y - 1) + 2.0f * grey(x + 1, y) + grey(x + 1, y + 1)) -
-                           (grey(x - 1, y - 1) + 2.0f * grey(x - 1, y) + grey(x - 1, y + 1));
-          return op == 2 ? std::fabs(gx) : op == 3 ? std::fabs(gy) : std::fabs(gy) + std::fabs(gx);
-        };
-        const int blocks = nxr::GradientBlocksPerRow(w);
-        for (int y = 0; y < h; ++y)
-          for (int b = 0; b < blocks; ++b) {
-            float largest = 0.0f;
-            for (int x = b * 64; x < std::min(w, b * 64 + 64); ++x) largest = std::max(largest, plain(x, y));
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(tool.magnitudeBlockMaxima[static_cast<std::size_t>(y) * blocks + b]),
-                      std::bit_cast<std::uint32_t>(largest))
-                << "block " << b << " of row " << y;
-          }
-        MakeEveryMagnitude(tool, w, h);
-        for (int y = 0; y < h; ++y)
-          for (int x = 0; x < w; ++x)
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(tool.magnitude[static_cast<std::size_t>(y) * w + x]),
-                      std::bit_cast<std::uint32_t>(plain(x, y)))
-                << "at " << x << ", " << y;
-      }
+      ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
+      NXR_1DBarCodeLocateBarcode(image.get());  // noise: any outcome
+      if (op == 1) continue;
+      const auto grey = [&](int x, int y) { return tool.grey[static_cast<std::size_t>(y) * w + x]; };
+      const auto plain = [&](int x, int y) {
+        if (w < 3 || y < 1 || y > h - 2 || x < 1 || x > w - 2) return 0.0f;
+        const float gy = (grey(x - 1, y + 1) + 2.0f * grey(x, y + 1) + grey(x + 1, y + 1)) -
+                         (grey(x - 1, y - 1) + 2.0f * grey(x, y - 1) + grey(x + 1, y - 1));
+        const float gx = (grey(x + 1, y - 1) + 2.0f * grey(x + 1, y) + grey(x + 1, y + 1)) -
+                         (grey(x - 1, y - 1) + 2.0f * grey(x - 1, y) + grey(x - 1, y + 1));
+        return op == 2 ? std::fabs(gx) : op == 3 ? std::fabs(gy) : std::fabs(gy) + std::fabs(gx);
+      };
+      const int blocks = nxr::GradientBlocksPerRow(w);
+      for (int y = 0; y < h; ++y)
+        for (int b = 0; b < blocks; ++b) {
+          float largest = 0.0f;
+          for (int x = b * 64; x < std::min(w, b * 64 + 64); ++x) largest = std::max(largest, plain(x, y));
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(tool.magnitudeBlockMaxima[static_cast<std::size_t>(y) * blocks + b]),
+                    std::bit_cast<std::uint32_t>(largest))
+              << "block " << b << " of row " << y;
+        }
+      MakeEveryMagnitude(tool, w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(tool.magnitude[static_cast<std::size_t>(y) * w + x]),
+                    std::bit_cast<std::uint32_t>(plain(x, y)))
+              << "at " << x << ", " << y;
     }
   }
 }
