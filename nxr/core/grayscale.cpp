@@ -401,7 +401,8 @@ void ConvertLuminanceAvx2(const ImageBuffer& image, int left, int right, int bot
   for (int y = bottom; y <= top; ++y, out += outStride) {
     const std::uint8_t* p = MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(left);
     std::ptrdiff_t i = 0;
-    for (; i + 8 <= n && LuminanceAvx2::Fits(i, n); i += 8) _mm256_storeu_ps(out + i, luminance.Eight(p + 3 * i));
+    for (; i + 8 <= n && LuminanceAvx2::Fits(i, n); i += 8)
+      _mm256_storeu_ps(out + i, luminance.Eight(p + 3 * i));
     for (; i < n; ++i) out[i] = PixelLuminance(p + 3 * i);
   }
 }

@@ -279,23 +279,29 @@ void GradientRowBlockMaxima(const float* row, int width, float* out) { RowBlockM
 
 namespace {
 
+// (a + 2 b) + c of eight floats from each, as the Sobel sums take them.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 TapSum(const float* a, const float* b,
+                                                                  const float* c) {
+  const __m256 twice = _mm256_mul_ps(_mm256_set1_ps(2.0f), _mm256_loadu_ps(b));
+  return _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(a), twice), _mm256_loadu_ps(c));
+}
+
 // The Sobel magnitudes of columns j .. j + 7 in GradientMagnitudeRows' order
 // of operations.
 template <SobelKind kind>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256 SobelEight(const float* down, const float* mid,
                                                                       const float* up, int j) {
-  const __m256 two = _mm256_set1_ps(2.0f), absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
   __m256 m = _mm256_setzero_ps();
   if constexpr (kind != SobelKind::kHorizontal) {
-    const __m256 gy = _mm256_sub_ps(
-        _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(up + j - 1), _mm256_mul_ps(two, _mm256_loadu_ps(up + j))), _mm256_loadu_ps(up + j + 1)),
-        _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(down + j - 1), _mm256_mul_ps(two, _mm256_loadu_ps(down + j))), _mm256_loadu_ps(down + j + 1)));
+    const __m256 gy =
+        _mm256_sub_ps(TapSum(up + j - 1, up + j, up + j + 1), TapSum(down + j - 1, down + j, down + j + 1));
     m = _mm256_and_ps(gy, absMask);
   }
   if constexpr (kind != SobelKind::kVertical) {
-    const __m256 gx = _mm256_sub_ps(
-        _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(down + j + 1), _mm256_mul_ps(two, _mm256_loadu_ps(mid + j + 1))), _mm256_loadu_ps(up + j + 1)),
-        _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(down + j - 1), _mm256_mul_ps(two, _mm256_loadu_ps(mid + j - 1))), _mm256_loadu_ps(up + j - 1)));
+    const __m256 gx =
+        _mm256_sub_ps(TapSum(down + j + 1, mid + j + 1, up + j + 1),
+                      TapSum(down + j - 1, mid + j - 1, up + j - 1));
     const __m256 ax = _mm256_and_ps(gx, absMask);
     m = kind == SobelKind::kBoth ? _mm256_add_ps(m, ax) : ax;
   }
@@ -306,8 +312,8 @@ template <SobelKind kind>
 // kept in registers. A block's last eight columns may overlap the ones
 // before: a maximum takes a sample twice to no effect, and none is NaN.
 template <SobelKind kind>
-[[gnu::target("avx2")]] void SobelBlockMaximaAvx2(const float* down, const float* mid, const float* up, int width,
-                                                 float* out) {
+[[gnu::target("avx2")]] void SobelBlockMaximaAvx2(const float* down, const float* mid, const float* up,
+                                                 int width, float* out) {
   for (int first = 0, b = 0; first < width; first += kGradientBlockColumns, ++b) {
     const int lo = std::max(first, 1), hi = std::min(first + kGradientBlockColumns - 1, width - 2);
     float m = 0.0f;

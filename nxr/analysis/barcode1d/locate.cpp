@@ -678,6 +678,13 @@ void GuessSobelDirectionBinsPlain(const float* down, const float* mid, const flo
   GuessBins<0>(down, mid, up, first, last, binWidth, out);
 }
 
+// (a + 2 b) + c of eight floats from each, as the Sobel sums take them.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 TapSum(const float* a, const float* b,
+                                                                  const float* c) {
+  const __m256 twice = _mm256_mul_ps(_mm256_set1_ps(2.0f), _mm256_loadu_ps(b));
+  return _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(a), twice), _mm256_loadu_ps(c));
+}
+
 // GuessBins eight columns at a time in AVX2, where g++ leaves the loop
 // scalar (it will not if-convert the minimum, maximum and division there):
 // every lane takes GuessBins' operations in its order, without fused
@@ -691,7 +698,7 @@ void GuessSobelDirectionBinsAvx2(const float* down, const float* mid, const floa
     return;
   }
   const float binsPerRadian = 1.0f / binWidth;
-  const __m256 two = _mm256_set1_ps(2.0f), absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
   const __m256 tiny = _mm256_set1_ps(1e-30f), zero = _mm256_setzero_ps();
   const __m256 c0 = _mm256_set1_ps(0.9998660f), c1 = _mm256_set1_ps(-0.3302995f),
                c2 = _mm256_set1_ps(0.1801410f), c3 = _mm256_set1_ps(-0.0851330f),
@@ -702,15 +709,11 @@ void GuessSobelDirectionBinsAvx2(const float* down, const float* mid, const floa
   const __m256i one = _mm256_set1_epi32(1), undecided = _mm256_set1_epi32(-1);
   int j = first;
   for (; j + 7 <= last; j += 8) {
-    const __m256 upSum =
-        _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(up + j - 1), _mm256_mul_ps(two, _mm256_loadu_ps(up + j))), _mm256_loadu_ps(up + j + 1));
-    const __m256 downSum = _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(down + j - 1), _mm256_mul_ps(two, _mm256_loadu_ps(down + j))),
-                                         _mm256_loadu_ps(down + j + 1));
-    const __m256 rightSum = _mm256_add_ps(
-        _mm256_add_ps(_mm256_loadu_ps(down + j + 1), _mm256_mul_ps(two, _mm256_loadu_ps(mid + j + 1))), _mm256_loadu_ps(up + j + 1));
-    const __m256 leftSum = _mm256_add_ps(
-        _mm256_add_ps(_mm256_loadu_ps(down + j - 1), _mm256_mul_ps(two, _mm256_loadu_ps(mid + j - 1))), _mm256_loadu_ps(up + j - 1));
-    const __m256 gy = _mm256_sub_ps(upSum, downSum), gx = _mm256_sub_ps(rightSum, leftSum);
+    const __m256 gy =
+        _mm256_sub_ps(TapSum(up + j - 1, up + j, up + j + 1), TapSum(down + j - 1, down + j, down + j + 1));
+    const __m256 gx =
+        _mm256_sub_ps(TapSum(down + j + 1, mid + j + 1, up + j + 1),
+                      TapSum(down + j - 1, mid + j - 1, up + j - 1));
     const __m256 ax = _mm256_and_ps(gy, absMask), ay = _mm256_and_ps(gx, absMask);
     const __m256 lo = _mm256_min_ps(ay, ax), hi = _mm256_max_ps(ay, ax);
     const __m256 r = _mm256_div_ps(lo, _mm256_max_ps(tiny, hi));
