@@ -279,18 +279,21 @@ void GradientRowBlockMaxima(const float* row, int width, float* out) { RowBlockM
 
 namespace {
 
-// (a + 2 b) + c of eight floats from each, as the Sobel sums take them.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 TapSum(const float* a, const float* b,
-                                                                  const float* c) {
-  const __m256 twice = _mm256_mul_ps(_mm256_set1_ps(2.0f), _mm256_loadu_ps(b));
-  return _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(a), twice), _mm256_loadu_ps(c));
+// (a + 2 b) + c of eight floats from each, as the Sobel sums take them:
+// 2 b is exact, so a + 2 b in one fused multiply-add is the same float, and
+// it leaves the adders one operation fewer.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256 TapSum(const float* a, const float* b,
+                                                                      const float* c) {
+  return _mm256_add_ps(_mm256_fmadd_ps(_mm256_set1_ps(2.0f), _mm256_loadu_ps(b), _mm256_loadu_ps(a)),
+                       _mm256_loadu_ps(c));
 }
 
 // The Sobel magnitudes of columns j .. j + 7 in GradientMagnitudeRows' order
 // of operations.
 template <SobelKind kind>
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 SobelEight(const float* down, const float* mid,
-                                                                      const float* up, int j) {
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256 SobelEight(const float* down,
+                                                                          const float* mid,
+                                                                          const float* up, int j) {
   const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
   __m256 m = _mm256_setzero_ps();
   if constexpr (kind != SobelKind::kHorizontal) {
@@ -312,8 +315,8 @@ template <SobelKind kind>
 // kept in registers. A block's last eight columns may overlap the ones
 // before: a maximum takes a sample twice to no effect, and none is NaN.
 template <SobelKind kind>
-[[gnu::target("avx2")]] void SobelBlockMaximaAvx2(const float* down, const float* mid, const float* up,
-                                                 int width, float* out) {
+[[gnu::target("avx2,fma")]] void SobelBlockMaximaAvx2(const float* down, const float* mid,
+                                                     const float* up, int width, float* out) {
   for (int first = 0, b = 0; first < width; first += kGradientBlockColumns, ++b) {
     const int lo = std::max(first, 1), hi = std::min(first + kGradientBlockColumns - 1, width - 2);
     float m = 0.0f;
@@ -337,7 +340,7 @@ template <SobelKind kind>
 
 void GradientMagnitudeRows::BlockMaxima(const float* down, const float* mid, const float* up, int width,
                                         float* out) const {
-  if (width >= 3 && CpuHasAvx2() && (operator_ == 0 || operator_ == 2 || operator_ == 3)) {
+  if (width >= 3 && CpuHasAvx2Fma() && (operator_ == 0 || operator_ == 2 || operator_ == 3)) {
     if (operator_ == 0) return SobelBlockMaximaAvx2<SobelKind::kBoth>(down, mid, up, width, out);
     if (operator_ == 2) return SobelBlockMaximaAvx2<SobelKind::kHorizontal>(down, mid, up, width, out);
     return SobelBlockMaximaAvx2<SobelKind::kVertical>(down, mid, up, width, out);

@@ -104,7 +104,7 @@ void GuessSobelDirectionBins(const float* down, const float* mid, const float* u
 // The same guesses from the plain loop and from the AVX2 kernel that
 // GuessSobelDirectionBins picks on processors with AVX2 but not AVX-512,
 // exposed for the test that compares them; call the AVX2 one only where the
-// processor has AVX2 (nxr/core/dispatch.h).
+// processor has AVX2 and FMA (nxr/core/dispatch.h).
 void GuessSobelDirectionBinsPlain(const float* down, const float* mid, const float* up, int first, int last,
                                   int op, float binWidth, int* out);
 void GuessSobelDirectionBinsAvx2(const float* down, const float* mid, const float* up, int first, int last,

@@ -678,19 +678,22 @@ void GuessSobelDirectionBinsPlain(const float* down, const float* mid, const flo
   GuessBins<0>(down, mid, up, first, last, binWidth, out);
 }
 
-// (a + 2 b) + c of eight floats from each, as the Sobel sums take them.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 TapSum(const float* a, const float* b,
-                                                                  const float* c) {
-  const __m256 twice = _mm256_mul_ps(_mm256_set1_ps(2.0f), _mm256_loadu_ps(b));
-  return _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(a), twice), _mm256_loadu_ps(c));
+// (a + 2 b) + c of eight floats from each, as the Sobel sums take them:
+// 2 b is exact, so a + 2 b in one fused multiply-add is the same float, and
+// it leaves the adders one operation fewer.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256 TapSum(const float* a, const float* b,
+                                                                      const float* c) {
+  return _mm256_add_ps(_mm256_fmadd_ps(_mm256_set1_ps(2.0f), _mm256_loadu_ps(b), _mm256_loadu_ps(a)),
+                       _mm256_loadu_ps(c));
 }
 
 // GuessBins eight columns at a time in AVX2, where g++ leaves the loop
 // scalar (it will not if-convert the minimum, maximum and division there):
-// every lane takes GuessBins' operations in its order, without fused
-// multiply-adds, so the same bits. With one component zero (the horizontal
+// every lane takes GuessBins' operations in its order (a fused multiply-add
+// only where its product is exact, in TapSum), so the same bits. With one
+// component zero (the horizontal
 // and vertical operators) nothing is decided.
-[[gnu::target("avx2")]]
+[[gnu::target("avx2,fma")]]
 void GuessSobelDirectionBinsAvx2(const float* down, const float* mid, const float* up, int first, int last,
                                  int op, float binWidth, int* out) {
   if (op == 2 || op == 3) {
@@ -746,7 +749,7 @@ float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y) {
 void GuessSobelDirectionBins(const float* down, const float* mid, const float* up, int first,
                              int last, int op, float binWidth, int* out) {
   // Processors with AVX-512 take the widest clone, which g++ vectorises.
-  if (CpuHasAvx2() && !CpuHasAvx512F())
+  if (CpuHasAvx2Fma() && !CpuHasAvx512F())
     return GuessSobelDirectionBinsAvx2(down, mid, up, first, last, op, binWidth, out);
   GuessBinsRow(down, mid, up, first, last, op, binWidth, out);
 }

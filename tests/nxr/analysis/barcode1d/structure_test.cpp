@@ -185,7 +185,7 @@ TEST_F(LinearTool, GuessedDirectionBinsAreTheArctangentsBins) {
 // axes) and directions placed on and beside the bins' edges, over every
 // length of the last partial eight.
 TEST(LinearGuesses, Avx2KernelGuessesAsThePlainLoop) {
-  if (!nxr::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!nxr::CpuHasAvx2Fma()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
   constexpr int kWidth = 700;
   std::vector<float> rows(3 * kWidth);
   std::uint32_t seed = 4099;
