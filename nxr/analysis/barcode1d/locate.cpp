@@ -691,8 +691,8 @@ void GuessSobelDirectionBinsPlain(const float* down, const float* mid, const flo
 // scalar (it will not if-convert the minimum, maximum and division there):
 // every lane takes GuessBins' operations in its order (a fused multiply-add
 // only where its product is exact, in TapSum), so the same bits. With one
-// component zero (the horizontal
-// and vertical operators) nothing is decided.
+// component zero (the horizontal and vertical operators) nothing is
+// decided.
 [[gnu::target("avx2,fma")]]
 void GuessSobelDirectionBinsAvx2(const float* down, const float* mid, const float* up, int first, int last,
                                  int op, float binWidth, int* out) {
