@@ -54,6 +54,13 @@ inline bool CpuHasAvx2() {
   return has;
 }
 
+// Every processor with AVX2 we know of has the fused multiply-add too, but
+// the two are separate features.
+inline bool CpuHasAvx2Fma() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+
 inline bool CpuHasAvx512F() {
   static const bool has = __builtin_cpu_supports("avx512f");
   return has;

@@ -357,12 +357,29 @@ void WidenByLuminanceAvx2(const ImageBuffer& image, int y, int left, int right, 
   *hi = h;
 }
 
+[[gnu::target("avx2")]]
+void ConvertLuminanceAvx2(const ImageBuffer& image, int left, int right, int bottom, int top, float* out,
+                          std::ptrdiff_t outStride) {
+  const LuminanceAvx2 luminance;
+  const std::ptrdiff_t n = right - left + 1;
+  for (int y = bottom; y <= top; ++y, out += outStride) {
+    const std::uint8_t* p = MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(left);
+    std::ptrdiff_t i = 0;
+    for (; i + 8 <= n && LuminanceAvx2::Fits(i, n); i += 8)
+      _mm256_storeu_ps(out + i, luminance.Eight(p + 3 * i));
+    for (; i < n; ++i) out[i] = PixelLuminance(p + 3 * i);
+  }
+}
+
 namespace {
 
 void Convert(const ImageBuffer& image, int selector, const Region& region, float* out,
              std::ptrdiff_t outStride) {
   if (selector == NXR_GRAY_LUMINANCE && CpuHasAvx512Vbmi())
     return ConvertLuminanceVbmi(image, region, out, outStride);
+  // The clones gather every third byte with many shuffles and widenings.
+  if (selector == NXR_GRAY_LUMINANCE && CpuHasAvx2())
+    return ConvertLuminanceAvx2(image, region.left, region.right, region.bottom, region.top, out, outStride);
   ConvertRegion(image, selector, region, out, outStride);
 }
 

@@ -66,6 +66,11 @@ void MarkLuminanceVbmi(const ImageBuffer& image, int y, int left, int right, flo
                        std::uint64_t* words);
 void MarkLuminanceAvx2(const ImageBuffer& image, int y, int left, int right, float lower, float upper,
                        std::uint64_t* words);
+// The luminance of columns left..right of memory rows bottom..top into out,
+// each row outStride floats after the one below: the values
+// ConvertRoiToGrayscalePlane writes.
+void ConvertLuminanceAvx2(const ImageBuffer& image, int left, int right, int bottom, int top, float* out,
+                          std::ptrdiff_t outStride);
 // *lo and *hi widened by the luminance of columns left..right of row y.
 void WidenByLuminanceAvx2(const ImageBuffer& image, int y, int left, int right, float* lo, float* hi);
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 #include "nxr/core/dispatch.h"
 #include "nxr/core/image_buffer.h"
@@ -275,6 +276,88 @@ void GradientMagnitudeRows::Row(const float* down, const float* mid, const float
 }
 
 void GradientRowBlockMaxima(const float* row, int width, float* out) { RowBlockMaxima(row, width, out); }
+
+namespace {
+
+// (a + 2 b) + c of eight floats from each, as the Sobel sums take them:
+// 2 b is exact, so a + 2 b in one fused multiply-add is the same float, and
+// it leaves the adders one operation fewer.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256 TapSum(const float* a, const float* b,
+                                                                      const float* c) {
+  return _mm256_add_ps(_mm256_fmadd_ps(_mm256_set1_ps(2.0f), _mm256_loadu_ps(b), _mm256_loadu_ps(a)),
+                       _mm256_loadu_ps(c));
+}
+
+// The Sobel magnitudes of columns j .. j + 7 in GradientMagnitudeRows' order
+// of operations.
+template <SobelKind kind>
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256 SobelEight(const float* down,
+                                                                          const float* mid,
+                                                                          const float* up, int j) {
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  __m256 m = _mm256_setzero_ps();
+  if constexpr (kind != SobelKind::kHorizontal) {
+    const __m256 gy =
+        _mm256_sub_ps(TapSum(up + j - 1, up + j, up + j + 1), TapSum(down + j - 1, down + j, down + j + 1));
+    m = _mm256_and_ps(gy, absMask);
+  }
+  if constexpr (kind != SobelKind::kVertical) {
+    const __m256 gx =
+        _mm256_sub_ps(TapSum(down + j + 1, mid + j + 1, up + j + 1),
+                      TapSum(down + j - 1, mid + j - 1, up + j - 1));
+    const __m256 ax = _mm256_and_ps(gx, absMask);
+    m = kind == SobelKind::kBoth ? _mm256_add_ps(m, ax) : ax;
+  }
+  return m;
+}
+
+// Each block's largest Sobel magnitude of an interior row, the magnitudes
+// kept in registers. A block's last eight columns may overlap the ones
+// before: a maximum takes a sample twice to no effect, and none is NaN.
+template <SobelKind kind>
+[[gnu::target("avx2,fma")]] void SobelBlockMaximaAvx2(const float* down, const float* mid,
+                                                     const float* up, int width, float* out) {
+  for (int first = 0, b = 0; first < width; first += kGradientBlockColumns, ++b) {
+    const int lo = std::max(first, 1), hi = std::min(first + kGradientBlockColumns - 1, width - 2);
+    float m = 0.0f;
+    if (hi - lo + 1 >= 8) {
+      __m256 lanes = _mm256_setzero_ps();
+      for (int j = lo; j + 7 <= hi; j += 8) lanes = _mm256_max_ps(lanes, SobelEight<kind>(down, mid, up, j));
+      lanes = _mm256_max_ps(lanes, SobelEight<kind>(down, mid, up, hi - 7));
+      const __m128 half = _mm_max_ps(_mm256_castps256_ps128(lanes), _mm256_extractf128_ps(lanes, 1));
+      const __m128 quarter = _mm_max_ps(half, _mm_movehl_ps(half, half));
+      m = _mm_cvtss_f32(_mm_max_ss(quarter, _mm_shuffle_ps(quarter, quarter, 1)));
+    } else if (lo <= hi) {
+      float row[kGradientBlockColumns];
+      SobelMagnitudeLoop<kind>(down + lo, mid + lo, up + lo, row, 0, hi - lo);
+      for (int j = 0; j <= hi - lo; ++j) m = std::max(m, row[j]);
+    }
+    out[b] = m;
+  }
+}
+
+}  // namespace
+
+void GradientMagnitudeRows::BlockMaxima(const float* down, const float* mid, const float* up, int width,
+                                        float* out) const {
+  if (width >= 3 && CpuHasAvx2Fma() && (operator_ == 0 || operator_ == 2 || operator_ == 3)) {
+    if (operator_ == 0) return SobelBlockMaximaAvx2<SobelKind::kBoth>(down, mid, up, width, out);
+    if (operator_ == 2) return SobelBlockMaximaAvx2<SobelKind::kHorizontal>(down, mid, up, width, out);
+    return SobelBlockMaximaAvx2<SobelKind::kVertical>(down, mid, up, width, out);
+  }
+  // A chunk of whole blocks at a time, on the stack.
+  constexpr int kChunk = 16 * kGradientBlockColumns;
+  float chunk[kChunk];
+  for (int c0 = 0; c0 < width; c0 += kChunk) {
+    const int count = std::min(kChunk, width - c0);
+    // chunk[j] is column c0 + j; the row's first and last columns are 0.
+    const int jFirst = std::max(1, c0) - c0, jLast = std::min(width - 2, c0 + count - 1) - c0;
+    if (c0 == 0) chunk[0] = 0.0f;
+    if (c0 + count == width) chunk[count - 1] = 0.0f;
+    if (jFirst <= jLast) Row(down + c0, mid + c0, up + c0, chunk, jFirst, jLast);
+    RowBlockMaxima(chunk, count, out + c0 / kGradientBlockColumns);
+  }
+}
 
 int ComputeKernelGradient(const ImageBuffer* image, ROI roi, const GradientPlanes& out,
                           const float* input, int angleRange) {

@@ -65,6 +65,11 @@ class GradientMagnitudeRows {
   // kernel tables are missing.
   int Prepare(int edgeOperator);
   void Row(const float* down, const float* mid, const float* up, float* out, int first, int last) const;
+  // The largest magnitude of each block of kGradientBlockColumns columns of
+  // the interior row whose neighbours are down and up, its first and last
+  // columns taken as 0: what GradientRowBlockMaxima gives of the row of
+  // `width` samples that Row makes, the Sobel operators' without storing it.
+  void BlockMaxima(const float* down, const float* mid, const float* up, int width, float* out) const;
 
  private:
   int operator_ = 0;

@@ -101,6 +101,14 @@ float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y);
 // location takes SobelDirection itself there.
 void GuessSobelDirectionBins(const float* down, const float* mid, const float* up, int first,
                              int last, int op, float binWidth, int* out);
+// The same guesses from the plain loop and from the AVX2 kernel that
+// GuessSobelDirectionBins picks on processors with AVX2 but not AVX-512,
+// exposed for the test that compares them; call the AVX2 one only where the
+// processor has AVX2 and FMA (nxr/core/dispatch.h).
+void GuessSobelDirectionBinsPlain(const float* down, const float* mid, const float* up, int first, int last,
+                                  int op, float binWidth, int* out);
+void GuessSobelDirectionBinsAvx2(const float* down, const float* mid, const float* up, int first, int last,
+                                 int op, float binWidth, int* out);
 // Whether the magnitudes above tau sampled along the segment from (x1, y1)
 // to (x2, y2), summed in float in sample order, fall below reference: the
 // test that ends location's walks along the bars.

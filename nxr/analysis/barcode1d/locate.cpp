@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cmath>
+#include <immintrin.h>
 #include <new>
 #include <numbers>
 #include <optional>
@@ -519,10 +520,6 @@ namespace {
 // the plane is 0.
 bool InteriorRow(int width, int height, int y) { return width >= 3 && y >= 1 && y <= height - 2; }
 
-// Columns of a row whose magnitudes the pass over the whole frame makes at
-// a time, on the stack: whole blocks, so each block's maximum is taken over
-// the same samples as from a row of the plane.
-constexpr int kMaximaChunk = 16 * nxr::kGradientBlockColumns;
 constexpr int kMinRowsPerBand = 16;
 
 // The block maxima of every row of the Sobel operator's magnitude, the
@@ -531,7 +528,6 @@ void MakeBlockMaximaOnly(BarCode1DStructure& tool, const nxr::GradientMagnitudeR
                          int height) {
   const int blocks = nxr::GradientBlocksPerRow(width);
   nxr::ForEachRowBand(height, kMinRowsPerBand, [&](int first, int end) {
-    float chunk[kMaximaChunk];
     for (int y = first; y < end; ++y) {
       float* maxima = tool.magnitudeBlockMaxima.data() + static_cast<std::size_t>(y) * blocks;
       if (!InteriorRow(width, height, y)) {
@@ -539,15 +535,7 @@ void MakeBlockMaximaOnly(BarCode1DStructure& tool, const nxr::GradientMagnitudeR
         continue;
       }
       const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
-      for (int c0 = 0; c0 < width; c0 += kMaximaChunk) {
-        const int count = std::min(kMaximaChunk, width - c0);
-        // chunk[j] is column c0 + j; the plane's first and last columns are 0.
-        const int jFirst = std::max(1, c0) - c0, jLast = std::min(width - 2, c0 + count - 1) - c0;
-        if (c0 == 0) chunk[0] = 0.0f;
-        if (c0 + count == width) chunk[count - 1] = 0.0f;
-        if (jFirst <= jLast) rows.Row(mid - width + c0, mid + c0, mid + width + c0, chunk, jFirst, jLast);
-        nxr::GradientRowBlockMaxima(chunk, count, maxima + c0 / nxr::kGradientBlockColumns);
-      }
+      rows.BlockMaxima(mid - width, mid, mid + width, width, maxima);
     }
   });
 }
@@ -683,12 +671,86 @@ void GuessBinsRow(const float* down, const float* mid, const float* up, int firs
 
 }  // namespace
 
+void GuessSobelDirectionBinsPlain(const float* down, const float* mid, const float* up, int first, int last,
+                                  int op, float binWidth, int* out) {
+  if (op == 2) return GuessBins<2>(down, mid, up, first, last, binWidth, out);
+  if (op == 3) return GuessBins<3>(down, mid, up, first, last, binWidth, out);
+  GuessBins<0>(down, mid, up, first, last, binWidth, out);
+}
+
+// (a + 2 b) + c of eight floats from each, as the Sobel sums take them:
+// 2 b is exact, so a + 2 b in one fused multiply-add is the same float, and
+// it leaves the adders one operation fewer.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256 TapSum(const float* a, const float* b,
+                                                                      const float* c) {
+  return _mm256_add_ps(_mm256_fmadd_ps(_mm256_set1_ps(2.0f), _mm256_loadu_ps(b), _mm256_loadu_ps(a)),
+                       _mm256_loadu_ps(c));
+}
+
+// GuessBins eight columns at a time in AVX2, where g++ leaves the loop
+// scalar (it will not if-convert the minimum, maximum and division there):
+// every lane takes GuessBins' operations in its order (a fused multiply-add
+// only where its product is exact, in TapSum), so the same bits. With one
+// component zero (the horizontal and vertical operators) nothing is
+// decided.
+[[gnu::target("avx2,fma")]]
+void GuessSobelDirectionBinsAvx2(const float* down, const float* mid, const float* up, int first, int last,
+                                 int op, float binWidth, int* out) {
+  if (op == 2 || op == 3) {
+    std::fill(out, out + (last - first + 1), -1);
+    return;
+  }
+  const float binsPerRadian = 1.0f / binWidth;
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  const __m256 tiny = _mm256_set1_ps(1e-30f), zero = _mm256_setzero_ps();
+  const __m256 c0 = _mm256_set1_ps(0.9998660f), c1 = _mm256_set1_ps(-0.3302995f),
+               c2 = _mm256_set1_ps(0.1801410f), c3 = _mm256_set1_ps(-0.0851330f),
+               c4 = _mm256_set1_ps(0.0208351f);
+  const __m256 halfPi = _mm256_set1_ps(kHalfPi), pi = _mm256_set1_ps(kPi);
+  const __m256 perRadian = _mm256_set1_ps(binsPerRadian), width = _mm256_set1_ps(binWidth);
+  const __m256 margin = _mm256_set1_ps(kBinEdgeMargin);
+  const __m256i one = _mm256_set1_epi32(1), undecided = _mm256_set1_epi32(-1);
+  int j = first;
+  for (; j + 7 <= last; j += 8) {
+    const __m256 gy =
+        _mm256_sub_ps(TapSum(up + j - 1, up + j, up + j + 1), TapSum(down + j - 1, down + j, down + j + 1));
+    const __m256 gx =
+        _mm256_sub_ps(TapSum(down + j + 1, mid + j + 1, up + j + 1),
+                      TapSum(down + j - 1, mid + j - 1, up + j - 1));
+    const __m256 ax = _mm256_and_ps(gy, absMask), ay = _mm256_and_ps(gx, absMask);
+    const __m256 lo = _mm256_min_ps(ay, ax), hi = _mm256_max_ps(ay, ax);
+    const __m256 r = _mm256_div_ps(lo, _mm256_max_ps(tiny, hi));
+    const __m256 r2 = _mm256_mul_ps(r, r);
+    __m256 poly = _mm256_add_ps(c3, _mm256_mul_ps(r2, c4));
+    poly = _mm256_add_ps(c2, _mm256_mul_ps(r2, poly));
+    poly = _mm256_add_ps(c1, _mm256_mul_ps(r2, poly));
+    poly = _mm256_add_ps(c0, _mm256_mul_ps(r2, poly));
+    __m256 a = _mm256_mul_ps(r, poly);
+    a = _mm256_blendv_ps(a, _mm256_sub_ps(halfPi, a), _mm256_cmp_ps(ay, ax, _CMP_GT_OQ));
+    const __m256 signsDiffer =
+        _mm256_xor_ps(_mm256_cmp_ps(gx, zero, _CMP_LT_OQ), _mm256_cmp_ps(gy, zero, _CMP_LT_OQ));
+    a = _mm256_blendv_ps(a, _mm256_sub_ps(pi, a), signsDiffer);
+    const __m256i k = _mm256_cvttps_epi32(_mm256_mul_ps(a, perRadian));
+    const __m256 below = _mm256_sub_ps(a, _mm256_mul_ps(_mm256_cvtepi32_ps(k), width));
+    const __m256 above = _mm256_sub_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(k, one)), width), a);
+    const __m256 decided = _mm256_and_ps(
+        _mm256_and_ps(_mm256_cmp_ps(gx, zero, _CMP_NEQ_OQ), _mm256_cmp_ps(gy, zero, _CMP_NEQ_OQ)),
+        _mm256_and_ps(_mm256_cmp_ps(below, margin, _CMP_GT_OQ), _mm256_cmp_ps(above, margin, _CMP_GT_OQ)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (j - first)),
+                        _mm256_blendv_epi8(undecided, k, _mm256_castps_si256(decided)));
+  }
+  if (j <= last) GuessBins<0>(down, mid, up, j, last, binWidth, out + (j - first));
+}
+
 float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y) {
   return DirectionOf(SobelAt(tool, width, x, y));
 }
 
 void GuessSobelDirectionBins(const float* down, const float* mid, const float* up, int first,
                              int last, int op, float binWidth, int* out) {
+  // Processors with AVX-512 take the widest clone, which g++ vectorises.
+  if (CpuHasAvx2Fma() && !CpuHasAvx512F())
+    return GuessSobelDirectionBinsAvx2(down, mid, up, first, last, op, binWidth, out);
   GuessBinsRow(down, mid, up, first, last, op, binWidth, out);
 }
 

@@ -218,8 +218,8 @@ TEST_F(Grayscale, MarksInBandAreThoseOfTheRowValues) {
   }
 }
 
-// Each instruction set's luminance kernel against the plain formula: marks
-// and ranges of every span length up to past two words, starting anywhere
+// Each instruction set's luminance kernel against the plain formula: rows,
+// marks and ranges of every span length up to past two words, starting anywhere
 // in a vector, on bands whose ends are values of the row (equal is in).
 TEST_F(Grayscale, EveryLuminanceKernelMarksAndRangesAsTheFormula) {
   using MarkKernel = void (*)(const ImageBuffer&, int, int, int, float, float, std::uint64_t*);
@@ -243,6 +243,10 @@ TEST_F(Grayscale, EveryLuminanceKernelMarksAndRangesAsTheFormula) {
         want[i] = ReferenceValue(NXR_GRAY_LUMINANCE, p[2], p[1], p[0]);
       }
       const std::string where = "columns " + std::to_string(left) + ".." + std::to_string(right);
+      std::vector<float> converted(n + 1, -1.0f);
+      nxr::ConvertLuminanceAvx2(*image, left, right, y, y, converted.data(), 0);
+      EXPECT_EQ(std::vector<float>(converted.begin(), converted.begin() + n), want) << where;
+      EXPECT_EQ(converted[n], -1.0f) << where;
       float lo = 300.0f, hi = -1.0f;
       nxr::WidenByLuminanceAvx2(*image, y, left, right, &lo, &hi);
       EXPECT_EQ(lo, *std::min_element(want.begin(), want.end())) << where;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/kernels/gradient.h"
 #include "nxr/nxr_test_support.h"
 
@@ -175,6 +176,52 @@ TEST_F(LinearTool, GuessedDirectionBinsAreTheArctangentsBins) {
         }
       }
       for (std::size_t j = 0; j < static_cast<std::size_t>(2 * width); ++j) tool.grey[j] = 0.0f;
+    }
+  }
+}
+
+// The AVX2 guesses against the plain loop's, lane for lane: random rows,
+// rows of few grey levels (components of zero, equal components, exact
+// axes) and directions placed on and beside the bins' edges, over every
+// length of the last partial eight.
+TEST(LinearGuesses, Avx2KernelGuessesAsThePlainLoop) {
+  if (!nxr::CpuHasAvx2Fma()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+  constexpr int kWidth = 700;
+  std::vector<float> rows(3 * kWidth);
+  std::uint32_t seed = 4099;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;  // [0, 1)
+  };
+  std::vector<int> plain(kWidth), avx2(kWidth);
+  for (const int bins : {10, 180, 1000}) {
+    const float binWidth = static_cast<float>(std::numbers::pi) / static_cast<float>(bins);
+    for (const int look : {0, 1, 2}) {
+      for (int i = 0; i < 3 * kWidth; ++i) {
+        if (look == 0) rows[i] = 255.0f * next();
+        else if (look == 1) rows[i] = static_cast<float>(static_cast<int>(3.0f * next()) * 40);
+        else rows[i] = 0.0f;
+      }
+      if (look == 2)  // upper row (0, q, r) repeated: gx = r, gy = 2q + r at every third column
+        for (int i = 0; i + 2 < kWidth; i += 3) {
+          const double theta = (i / 3 % (bins + 1)) * static_cast<double>(binWidth) +
+                               (i / 3 % 5 - 2) * 1e-4, radius = 60.0 + 300.0 * next();
+          rows[2 * kWidth + i + 2] = static_cast<float>(radius * std::sin(theta));
+          rows[2 * kWidth + i + 1] = static_cast<float>((radius * std::cos(theta) - rows[2 * kWidth + i + 2]) / 2.0);
+        }
+      const float* down = rows.data();
+      const float* mid = down + kWidth;
+      const float* up = mid + kWidth;
+      for (const int op : {0, 2, 3})
+        for (const int first : {1, 2, 5})
+          for (int last = first; last <= kWidth - 2; last += last < first + 40 ? 1 : 97) {
+            std::fill(plain.begin(), plain.end(), -7);
+            std::fill(avx2.begin(), avx2.end(), -7);
+            nxr::barcode1d::GuessSobelDirectionBinsPlain(down, mid, up, first, last, op, binWidth, plain.data());
+            nxr::barcode1d::GuessSobelDirectionBinsAvx2(down, mid, up, first, last, op, binWidth, avx2.data());
+            ASSERT_EQ(plain, avx2) << bins << " bins, look " << look << ", operator " << op << ", columns "
+                                   << first << " .. " << last;
+          }
     }
   }
 }
