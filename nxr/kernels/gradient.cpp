@@ -15,6 +15,7 @@
 #include "nxr/core/row_bands.h"
 #include "nxr/kernels/angles.h"
 #include "nxr/kernels/kernels.h"
+#include "nxr/kernels/sobel_avx2.h"
 
 namespace nxr {
 namespace {
@@ -279,15 +280,6 @@ void GradientRowBlockMaxima(const float* row, int width, float* out) { RowBlockM
 
 namespace {
 
-// (a + 2 b) + c of eight floats from each, as the Sobel sums take them:
-// 2 b is exact, so a + 2 b in one fused multiply-add is the same float, and
-// it leaves the adders one operation fewer.
-[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256 TapSum(const float* a, const float* b,
-                                                                      const float* c) {
-  return _mm256_add_ps(_mm256_fmadd_ps(_mm256_set1_ps(2.0f), _mm256_loadu_ps(b), _mm256_loadu_ps(a)),
-                       _mm256_loadu_ps(c));
-}
-
 // The Sobel magnitudes of columns j .. j + 7 in GradientMagnitudeRows' order
 // of operations.
 template <SobelKind kind>
@@ -297,14 +289,11 @@ template <SobelKind kind>
   const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
   __m256 m = _mm256_setzero_ps();
   if constexpr (kind != SobelKind::kHorizontal) {
-    const __m256 gy =
-        _mm256_sub_ps(TapSum(up + j - 1, up + j, up + j + 1), TapSum(down + j - 1, down + j, down + j + 1));
+    const __m256 gy = SobelGyAvx2(down, up, j);
     m = _mm256_and_ps(gy, absMask);
   }
   if constexpr (kind != SobelKind::kVertical) {
-    const __m256 gx =
-        _mm256_sub_ps(TapSum(down + j + 1, mid + j + 1, up + j + 1),
-                      TapSum(down + j - 1, mid + j - 1, up + j - 1));
+    const __m256 gx = SobelGxAvx2(down, mid, up, j);
     const __m256 ax = _mm256_and_ps(gx, absMask);
     m = kind == SobelKind::kBoth ? _mm256_add_ps(m, ax) : ax;
   }
@@ -340,7 +329,8 @@ template <SobelKind kind>
 
 void GradientMagnitudeRows::BlockMaxima(const float* down, const float* mid, const float* up, int width,
                                         float* out) const {
-  if (width >= 3 && CpuHasAvx2Fma() && (operator_ == 0 || operator_ == 2 || operator_ == 3)) {
+  // Processors with AVX-512 keep the widest clone below.
+  if (width >= 3 && CpuHasAvx2Fma() && !CpuHasAvx512F() && (operator_ == 0 || operator_ == 2 || operator_ == 3)) {
     if (operator_ == 0) return SobelBlockMaximaAvx2<SobelKind::kBoth>(down, mid, up, width, out);
     if (operator_ == 2) return SobelBlockMaximaAvx2<SobelKind::kHorizontal>(down, mid, up, width, out);
     return SobelBlockMaximaAvx2<SobelKind::kVertical>(down, mid, up, width, out);

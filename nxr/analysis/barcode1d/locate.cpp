@@ -24,6 +24,7 @@
 #include "nxr/draw/primitives.h"
 #include "nxr/kernels/angles.h"
 #include "nxr/kernels/gradient.h"
+#include "nxr/kernels/sobel_avx2.h"
 
 namespace nxr::barcode1d {
 namespace {
@@ -678,19 +679,10 @@ void GuessSobelDirectionBinsPlain(const float* down, const float* mid, const flo
   GuessBins<0>(down, mid, up, first, last, binWidth, out);
 }
 
-// (a + 2 b) + c of eight floats from each, as the Sobel sums take them:
-// 2 b is exact, so a + 2 b in one fused multiply-add is the same float, and
-// it leaves the adders one operation fewer.
-[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256 TapSum(const float* a, const float* b,
-                                                                      const float* c) {
-  return _mm256_add_ps(_mm256_fmadd_ps(_mm256_set1_ps(2.0f), _mm256_loadu_ps(b), _mm256_loadu_ps(a)),
-                       _mm256_loadu_ps(c));
-}
-
 // GuessBins eight columns at a time in AVX2, where g++ leaves the loop
 // scalar (it will not if-convert the minimum, maximum and division there):
 // every lane takes GuessBins' operations in its order (a fused multiply-add
-// only where its product is exact, in TapSum), so the same bits. With one
+// only where its product is exact, in SobelTapSumAvx2), so the same bits. With one
 // component zero (the horizontal and vertical operators) nothing is
 // decided.
 [[gnu::target("avx2,fma")]]
@@ -712,11 +704,8 @@ void GuessSobelDirectionBinsAvx2(const float* down, const float* mid, const floa
   const __m256i one = _mm256_set1_epi32(1), undecided = _mm256_set1_epi32(-1);
   int j = first;
   for (; j + 7 <= last; j += 8) {
-    const __m256 gy =
-        _mm256_sub_ps(TapSum(up + j - 1, up + j, up + j + 1), TapSum(down + j - 1, down + j, down + j + 1));
-    const __m256 gx =
-        _mm256_sub_ps(TapSum(down + j + 1, mid + j + 1, up + j + 1),
-                      TapSum(down + j - 1, mid + j - 1, up + j - 1));
+    const __m256 gy = SobelGyAvx2(down, up, j);
+    const __m256 gx = SobelGxAvx2(down, mid, up, j);
     const __m256 ax = _mm256_and_ps(gy, absMask), ay = _mm256_and_ps(gx, absMask);
     const __m256 lo = _mm256_min_ps(ay, ax), hi = _mm256_max_ps(ay, ax);
     const __m256 r = _mm256_div_ps(lo, _mm256_max_ps(tiny, hi));
