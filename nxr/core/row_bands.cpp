@@ -4,8 +4,10 @@
 // Threading: one run at a time owns the pool (runLock); a caller that finds
 // it taken, and any band that asks for bands itself, runs its bands on its
 // own thread instead, so nothing waits on the pool while holding it. Within
-// a run, bands are taken from an atomic counter by the workers and the
-// caller alike, so a worker slow to wake costs no more than its own band.
+// a run, each thread first takes the bands it takes in every run (the same
+// rows, whose memory the kernel before may have left in that processor's
+// caches), then any band left, counted off by the workers and the caller
+// alike, so a worker slow to wake costs no more than its own bands.
 //
 // Waking: a live-video frame calls several kernels back to back, each only
 // a millisecond or two long, and a sleeping thread can take a good part of
@@ -85,6 +87,8 @@ class Pool {
     failure_ = nullptr;
     // Only as many workers as there are bands besides the caller's.
     const int helpers = std::min<int>(bands.threads() - 1, static_cast<int>(threads_.size()));
+    participants_ = helpers + 1;
+    for (int k = 0; k < bands.count(); ++k) claimed_[k].store(false, std::memory_order_relaxed);
     busy_.store(helpers, std::memory_order_relaxed);
     {
       // Under the mutex, so that a worker between its last look at the
@@ -95,7 +99,7 @@ class Pool {
     }
     wake_.notify_all();
     insideBand = true;  // a band asking for bands runs them itself
-    TakeBands();
+    TakeBands(0);
     insideBand = false;
     if (!Watch([this] { return busy_.load(std::memory_order_acquire) == 0; })) {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -122,14 +126,24 @@ class Pool {
     }
   }
 
-  void TakeBands() {
-    for (int k = next_.fetch_add(1); k < bands_->count(); k = next_.fetch_add(1)) {
-      try {
-        body_(context_, k, (*bands_)[k]);
-      } catch (...) {
-        std::lock_guard<std::mutex> lock(failureLock_);
-        if (!failure_) failure_ = std::current_exception();
-      }
+  // Participant p (the caller 0, worker i i + 1) first takes bands p,
+  // p + participants, ...: the same rows whichever kernel runs, so that a
+  // kernel following another on the same frame finds the rows it reads in
+  // the caches of the processor that last touched them. Then any band
+  // still left, so that a thread slow to start costs no more than its own.
+  void TakeBands(int participant) {
+    const int count = bands_->count();
+    for (int k = participant; k < count; k += participants_) RunBand(k);
+    for (int k = next_.fetch_add(1); k < count; k = next_.fetch_add(1)) RunBand(k);
+  }
+
+  void RunBand(int k) {
+    if (claimed_[k].exchange(true, std::memory_order_acq_rel)) return;
+    try {
+      body_(context_, k, (*bands_)[k]);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(failureLock_);
+      if (!failure_) failure_ = std::current_exception();
     }
   }
 
@@ -150,7 +164,7 @@ class Pool {
       }
       if (stopping_.load()) return;
       seen = ticket >> 8;
-      TakeBands();
+      TakeBands(index + 1);
       if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         std::lock_guard<std::mutex> lock(mutex_);
         finished_.notify_one();
@@ -175,6 +189,8 @@ class Pool {
   detail::BandBody body_ = nullptr;
   const void* context_ = nullptr;
   std::atomic<int> next_{0};
+  int participants_ = 1;
+  std::atomic<bool> claimed_[kMostRowBands];
   std::exception_ptr failure_;
 };
 
