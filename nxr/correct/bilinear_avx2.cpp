@@ -3,7 +3,9 @@
 // come in as two eight-byte loads into one 128-bit lane, a byte shuffle and
 // a transpose turn four such lanes into one register per channel holding
 // the four corners of eight pixels, and the interpolation runs in floats
-// with the operations, and their order, of the portable kernel.
+// with the operations, and their order, of the portable kernel. The sums
+// and differences of corners are made in integers: they are small whole
+// numbers, which the floats hold exactly, so their values are the same.
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
@@ -28,24 +30,38 @@ namespace {
       _mm_loadh_pd(_mm_castsi128_pd(pair), reinterpret_cast<const double*>(lower + stride)));
 }
 
-// Pixels k and k + 4 of a group in lanes 0 and 1, from their offsets at.
+// The pixels of lanes k and k + 4 of a group in lanes 0 and 1, from their
+// offsets at.
 [[gnu::target("avx2")]] inline __m256i TwoPixels(const std::uint8_t* src, int stride,
                                                 const std::uint32_t* at, int k) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(Corners(src + at[k], stride)),
                                  Corners(src + at[k + 4], stride), 1);
 }
 
+// Four signed bytes in each 32-bit word.
+[[gnu::target("avx2")]] inline __m256i Bytes(char a, char b, char c, char d) {
+  return _mm256_setr_epi8(a, b, c, d, a, b, c, d, a, b, c, d, a, b, c, d, a, b, c, d, a, b, c, d,
+                          a, b, c, d, a, b, c, d);
+}
+// Two signed 16-bit halves in each 32-bit word.
+[[gnu::target("avx2")]] inline __m256i Halves(short low, short high) {
+  return _mm256_setr_epi16(low, high, low, high, low, high, low, high, low, high, low, high, low,
+                           high, low, high);
+}
+
 // One channel of eight pixels from their corner bytes (A in the low byte
 // of each word, then B, C, D): interpolated, limited and truncated.
 [[gnu::target("avx2")]] inline __m256i Channel(__m256i corners, __m256 fx, __m256 fy, __m256 fxy) {
-  const __m256i byte = _mm256_set1_epi32(0xff);
-  const __m256 A = _mm256_cvtepi32_ps(_mm256_and_si256(corners, byte));
-  const __m256 B = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(corners, 8), byte));
-  const __m256 C = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(corners, 16), byte));
-  const __m256 D = _mm256_cvtepi32_ps(_mm256_srli_epi32(corners, 24));
-  __m256 v = _mm256_add_ps(A, _mm256_mul_ps(_mm256_sub_ps(B, A), fx));
-  v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_sub_ps(C, A), fy));
-  const __m256 corner = _mm256_sub_ps(_mm256_sub_ps(_mm256_add_ps(D, A), B), C);
+  // B - A and D - C in the halves of a word, then the differences and the
+  // corner term D + A - B - C as whole words.
+  const __m256i steps = _mm256_maddubs_epi16(corners, Bytes(-1, 1, -1, 1));
+  const __m256i fromA = _mm256_maddubs_epi16(corners, Bytes(-1, 0, 1, 0));  // -A and C
+  const __m256 A = _mm256_cvtepi32_ps(_mm256_and_si256(corners, _mm256_set1_epi32(0xff)));
+  const __m256 BA = _mm256_cvtepi32_ps(_mm256_madd_epi16(steps, Halves(1, 0)));
+  const __m256 CA = _mm256_cvtepi32_ps(_mm256_madd_epi16(fromA, Halves(1, 1)));
+  const __m256 corner = _mm256_cvtepi32_ps(_mm256_madd_epi16(steps, Halves(-1, 1)));
+  __m256 v = _mm256_add_ps(A, _mm256_mul_ps(BA, fx));
+  v = _mm256_add_ps(v, _mm256_mul_ps(CA, fy));
   v = _mm256_add_ps(v, _mm256_mul_ps(corner, fxy));
   v = _mm256_max_ps(_mm256_min_ps(v, _mm256_set1_ps(255.0f)), _mm256_setzero_ps());
   return _mm256_cvttps_epi32(v);
@@ -55,23 +71,20 @@ namespace {
 struct Row {
   const std::uint8_t* src;
   int stride;
-  __m256 endX, endY;
   __m256i fill;
 };
 
-// The positions of eight pixels, in order.
+// The positions of eight pixels, unzipped lane by lane: the lanes hold
+// pixels 0 1 4 5 2 3 6 7, and so do the offsets and words made from them
+// until the words are stored.
 struct Positions {
   __m256 sx, sy;
 };
-// Pixels 0 1 4 5 | 2 3 6 7 to 0 1 2 3 | 4 5 6 7.
-[[gnu::target("avx2")]] inline __m256 InOrder(__m256 v) {
-  return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
-}
 [[gnu::target("avx2")]] inline Positions Unzip(const BilinearPosition* p) {
   const float* xy = &p->sx;
   const __m256 first = _mm256_loadu_ps(xy), second = _mm256_loadu_ps(xy + 8);
-  return {InOrder(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
-          InOrder(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)))};
+  return {_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)),
+          _mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
 // The byte offsets of the lower left corners of eight pixels. Truncation
@@ -91,21 +104,20 @@ struct Positions {
 template <bool kGrey>
 [[gnu::target("avx2")]] inline __m256i Words(const Row& row, const BilinearPosition* p,
                                              const std::uint32_t* at) {
-  // Lane h of register k holds pixel k + 4 h, its channels in words 0-2.
+  // Lane h of register k holds the pixel of lane k + 4 h, its channels in
+  // words 0-2.
   const __m256i byChannel = CornersByChannel();
   const __m256i r0 = _mm256_shuffle_epi8(TwoPixels(row.src, row.stride, at, 0), byChannel);
   const __m256i r1 = _mm256_shuffle_epi8(TwoPixels(row.src, row.stride, at, 1), byChannel);
   const __m256i r2 = _mm256_shuffle_epi8(TwoPixels(row.src, row.stride, at, 2), byChannel);
   const __m256i r3 = _mm256_shuffle_epi8(TwoPixels(row.src, row.stride, at, 3), byChannel);
   const Positions s = Unzip(p);
-  const __m256 zero = _mm256_setzero_ps();
-  const __m256 inside = _mm256_and_ps(
-      _mm256_and_ps(_mm256_cmp_ps(s.sx, zero, _CMP_GE_OQ), _mm256_cmp_ps(s.sx, row.endX, _CMP_LT_OQ)),
-      _mm256_and_ps(_mm256_cmp_ps(s.sy, zero, _CMP_GE_OQ), _mm256_cmp_ps(s.sy, row.endY, _CMP_LT_OQ)));
+  // A position is inside or (-1, -1).
+  const __m256 inside = _mm256_cmp_ps(s.sx, _mm256_setzero_ps(), _CMP_GE_OQ);
   const __m256 fx = _mm256_sub_ps(s.sx, _mm256_cvtepi32_ps(_mm256_cvttps_epi32(s.sx)));
   const __m256 fy = _mm256_sub_ps(s.sy, _mm256_cvtepi32_ps(_mm256_cvttps_epi32(s.sy)));
   const __m256 fxy = _mm256_mul_ps(fx, fy);
-  // The transpose: one register per channel, the pixels in order.
+  // The transpose: one register per channel.
   const __m256i low01 = _mm256_unpacklo_epi32(r0, r1), low23 = _mm256_unpacklo_epi32(r2, r3);
   __m256i word = Channel(_mm256_unpacklo_epi64(low01, low23), fx, fy, fxy);
   if (kGrey) {
@@ -124,9 +136,11 @@ template <bool kGrey>
 
 // The 24 bytes of eight words' pixels at out, and 4 more after them that
 // are not the pixels'.
+// The words are in the lanes' order.
 [[gnu::target("avx2")]] inline void StorePixels(__m256i words, std::uint8_t* out) {
+  const __m256i inOrder = _mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0));
   const __m256i packed = _mm256_shuffle_epi8(
-      words, _mm256_broadcastsi128_si256(
+      inOrder, _mm256_broadcastsi128_si256(
                  _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(packed, 1));
@@ -158,12 +172,10 @@ template <bool kGrey>
 }  // namespace
 
 [[gnu::target("avx2")]]
-void PositionRowAvx2(const std::uint8_t* src, int stride, int width, int height,
-                     const BilinearPosition* positions, int count, std::uint32_t fillWord,
-                     bool grey, std::uint32_t* scratch, std::uint8_t* out) {
-  const Row row{src, stride, _mm256_set1_ps(static_cast<float>(width - 1)),
-                _mm256_set1_ps(static_cast<float>(height - 1)),
-                _mm256_set1_epi32(static_cast<std::int32_t>(fillWord))};
+void PositionRowAvx2(const std::uint8_t* src, int stride, const BilinearPosition* positions,
+                     int count, std::uint32_t fillWord, bool grey, std::uint32_t* scratch,
+                     std::uint8_t* out) {
+  const Row row{src, stride, _mm256_set1_epi32(static_cast<std::int32_t>(fillWord))};
   if (grey)
     Groups<true>(row, positions, count, scratch, out);
   else

@@ -14,7 +14,7 @@ namespace nxr::correct {
 // table computation made them; half the bytes of a compact entry, which
 // matters because the per-frame correction is limited by memory traffic.
 // Inside positions have 0 <= sx < width - 1 and 0 <= sy < height - 1;
-// outside pixels hold (-1, -1).
+// outside pixels hold (-1, -1), and no position is anything else.
 struct BilinearPosition {
   float sx, sy;
 };
@@ -26,11 +26,11 @@ struct BilinearPosition {
 // 0..255 (as _mm_min_ps then _mm_max_ps) and truncated; its first channel
 // in all three when grey; the low three bytes of fillWord outside. The
 // same bytes as the correction's clones make, eight pixels at a time, each
-// pixel's corners read as two eight-byte loads. src holds height rows of
-// stride bytes and 8 readable bytes after them; scratch has room for count
-// words.
-void PositionRowAvx2(const std::uint8_t* src, int stride, int width, int height,
-                     const BilinearPosition* positions, int count, std::uint32_t fillWord,
-                     bool grey, std::uint32_t* scratch, std::uint8_t* out);
+// pixel's corners read as two eight-byte loads. src holds the rows of
+// stride bytes the positions lie in and 8 readable bytes after them;
+// scratch has room for count words.
+void PositionRowAvx2(const std::uint8_t* src, int stride, const BilinearPosition* positions,
+                     int count, std::uint32_t fillWord, bool grey, std::uint32_t* scratch,
+                     std::uint8_t* out);
 
 }  // namespace nxr::correct

@@ -709,8 +709,7 @@ int NXR_DistortionCorrectionCorrectImage(ImageBuffer* image) try {
     if (s->positionsValid) {
       const BilinearPosition* positions = s->positions.data() + base;
       if (byAvx2) {
-        nxr::correct::PositionRowAvx2(src, stride, w, s->height, positions, w, fillWord, grey,
-                                      words, out);
+        nxr::correct::PositionRowAvx2(src, stride, positions, w, fillWord, grey, words, out);
         return;
       }
       PositionRow(src, stride, w, s->height, positions, w, fillWord, grey, words);

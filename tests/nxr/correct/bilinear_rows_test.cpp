@@ -6,6 +6,7 @@
 // that a read or write past either is caught by the address sanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -49,12 +50,15 @@ void Expected(const Source& s, BilinearPosition p, const std::uint8_t* fill, boo
   }
 }
 
-// Positions of every kind: anywhere inside, on whole pixels, the first
-// pixel, just short of the last column or row (whose corners are the last
-// ones), and outside.
+// Positions of every kind a table holds: anywhere inside, on whole
+// pixels, the first pixel, just short of the last column or row (whose
+// corners are the last ones), and outside.
 std::vector<BilinearPosition> RandomPositions(const Source& s, int count, std::mt19937& random) {
   const float endX = static_cast<float>(s.w - 1), endY = static_cast<float>(s.h - 1);
-  std::uniform_real_distribution<float> x(0.0f, endX), y(0.0f, endY);
+  std::uniform_real_distribution<float> anyX(0.0f, endX), anyY(0.0f, endY);
+  // The distribution may give its upper end.
+  auto x = [&](std::mt19937& r) { return std::min(anyX(r), std::nextafter(endX, 0.0f)); };
+  auto y = [&](std::mt19937& r) { return std::min(anyY(r), std::nextafter(endY, 0.0f)); };
   std::vector<BilinearPosition> positions(count);
   for (auto& p : positions) {
     switch (random() % 6) {
@@ -91,9 +95,8 @@ TEST(BilinearRowsAvx2, MatchesThePlainFormula) {
         const std::vector<BilinearPosition> positions = RandomPositions(source, count, random);
         std::vector<std::uint32_t> scratch(count);
         std::vector<std::uint8_t> out(3 * static_cast<std::size_t>(count));
-        nxr::correct::PositionRowAvx2(source.bytes.data(), source.stride, source.w, source.h,
-                                      positions.data(), count, fillWord, grey, scratch.data(),
-                                      out.data());
+        nxr::correct::PositionRowAvx2(source.bytes.data(), source.stride, positions.data(), count,
+                                      fillWord, grey, scratch.data(), out.data());
         std::vector<std::uint8_t> expected(out.size());
         for (int i = 0; i < count; ++i) Expected(source, positions[i], fill, grey, &expected[3 * i]);
         ASSERT_EQ(out, expected) << "width " << w << ", " << count << " pixels, grey " << grey;
