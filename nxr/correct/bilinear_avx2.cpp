@@ -134,9 +134,8 @@ template <bool kGrey>
       _mm256_blendv_ps(_mm256_castsi256_ps(row.fill), _mm256_castsi256_ps(word), inside));
 }
 
-// The 24 bytes of eight words' pixels at out, and 4 more after them that
-// are not the pixels'.
-// The words are in the lanes' order.
+// The 24 bytes of the pixels of eight words (in the lanes' order) at out,
+// and 4 more after them that are not the pixels'.
 [[gnu::target("avx2")]] inline void StorePixels(__m256i words, std::uint8_t* out) {
   const __m256i inOrder = _mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0));
   const __m256i packed = _mm256_shuffle_epi8(
@@ -153,6 +152,7 @@ template <bool kGrey>
 template <bool kGrey>
 [[gnu::target("avx2")]] void Groups(const Row& row, const BilinearPosition* positions, int count,
                                     std::uint32_t* scratch, std::uint8_t* out) {
+  // A group at x writes to byte 3 x + 28, inside the row while x + 10 <= count.
   const int direct = count < 10 ? 0 : (count - 10) / 8 * 8 + 8;
   for (int x = 0; x < direct; x += 8) StoreCorners(row, positions + x, scratch + x);
   for (int x = 0; x < direct; x += 8)
