@@ -22,6 +22,7 @@
 #include "nxr/core/row_bands.h"
 #include "nxr/core/tool_families.h"
 #include "nxr/core/tool_structure.h"
+#include "nxr/correct/bilinear_rows.h"
 #include "nxr/kriging.h"
 
 namespace {
@@ -97,18 +98,12 @@ struct BilinearSource {
   float fx, fy, fxy;
 };
 
-// A computed table's source position of one output pixel, from which its
-// corner, fractions and outside flag are worked out again exactly as the
-// table computation made them; half the bytes of a compact entry, which
-// matters because the per-frame correction is limited by memory traffic.
-// Outside pixels hold (-1, -1).
-struct BilinearPosition {
-  float sx, sy;
-};
+using nxr::correct::BilinearPosition;
 
 // The finished words of count pixels from their positions: the bilinear
 // value as BilinearRow makes it (its first channel in all three when grey),
-// or fillWord outside.
+// or fillWord outside; the words of nxr::correct::PositionRowAvx2. A clone
+// is called from this file only: another one would not reach the clones.
 NXR_VECTOR_CLONES
 void PositionRow(const std::uint8_t* src, int stride, int width, int height,
                  const BilinearPosition* positions, int count, std::uint32_t fillWord, bool grey,
@@ -257,6 +252,17 @@ void PositionRow(const std::uint8_t* src, int stride, int width, int height,
     const std::uint32_t shown = (word & keep) * spread;
     words[x] = inside ? shown : fillWord;
   }
+}
+
+// Whether the position rows go through the AVX2 kernel: where the clones
+// would run their AVX2 version, whose loads of each pixel's corners the
+// compiler makes one lane at a time. Where the processor has the AVX-512
+// level its clone runs, as the live-video chain was measured on such
+// processors.
+bool PositionRowsByAvx2() {
+  const bool v4 = nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw() &&
+                  __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+  return nxr::CpuHasAvx2() && !v4;
 }
 
 // The low three bytes of each word as one pixel of a row.
@@ -690,6 +696,7 @@ int NXR_DistortionCorrectionCorrectImage(ImageBuffer* image) try {
   };
   // The channels of one pixel, or its first channel in all three.
   auto value = [grey](std::uint32_t word) { return grey ? (word & 0xffu) * 0x010101u : word; };
+  const bool byAvx2 = PositionRowsByAvx2();
   auto correctRow = [&](int y, std::uint32_t* words) {
     std::uint8_t* out = nxr::MemoryRow(image, y);
     const std::size_t base = static_cast<std::size_t>(y) * w;
@@ -700,7 +707,12 @@ int NXR_DistortionCorrectionCorrectImage(ImageBuffer* image) try {
       return;
     }
     if (s->positionsValid) {
-      PositionRow(src, stride, w, s->height, s->positions.data() + base, w, fillWord, grey, words);
+      const BilinearPosition* positions = s->positions.data() + base;
+      if (byAvx2) {
+        nxr::correct::PositionRowAvx2(src, stride, positions, w, fillWord, grey, words, out);
+        return;
+      }
+      PositionRow(src, stride, w, s->height, positions, w, fillWord, grey, words);
       PackRow(words, w, out);
       return;
     }
