@@ -55,10 +55,14 @@ Picture Marked(int dx, int dy, int width = 640, int height = 480) {
   });
 }
 
-// Lengths in pixels for a test, the units as they were afterwards.
+// Lengths in pixels for a test, the units as they were afterwards. The
+// scale is one pixel a pixel whatever an earlier test left.
 struct InPixels {
   int linear = Units_GetLinearUnit(), angle = Units_GetAngleUnit();
-  InPixels() { Units_SetUnits(kUnitPixel, kAngleDegrees); }
+  InPixels() {
+    Units_SetUnits(kUnitPixel, kAngleDegrees);
+    Units_SetCurrentScaleSource([] { return CalibrationCoefficients{1, 1}; });
+  }
   ~InPixels() { Units_SetUnits(linear, angle); }
 };
 
