@@ -779,9 +779,11 @@ void nxr::process::FilterRowAvx512(const std::int32_t* const* keys, const std::u
   const std::int32_t* below = keys[0];
   const std::int32_t* centre = keys[1];
   const std::int32_t* above = keys[2];
+  // Held apart from the array, which the stores might otherwise reach.
+  const std::uint32_t* const from[3] = {words[0], words[1], words[2]};
   __m512i lo0, mid0, hi0, now[3];
   SortColumns(below, centre, above, 0xffff, lo0, mid0, hi0);
-  for (int r = 0; r < 3; ++r) now[r] = _mm512_loadu_si512(words[r]);
+  for (int r = 0; r < 3; ++r) now[r] = _mm512_loadu_si512(from[r]);
   // The new words of the sixteen pixels before, of which only the last is
   // read: the row's first pixel is kept.
   __m512i before = _mm512_set1_epi32(static_cast<int>(words[1][0]));
@@ -796,7 +798,7 @@ void nxr::process::FilterRowAvx512(const std::int32_t* const* keys, const std::u
     const __mmask16 aboveChosen = _mm512_test_epi32_mask(sixth, aboveRow);
     __m512i picked[3];
     for (int r = 0; r < 3; ++r) {
-      next[r] = _mm512_loadu_si512(words[r] + j + 16);
+      next[r] = _mm512_loadu_si512(from[r] + j + 16);
       picked[r] = _mm512_permutex2var_epi32(now[r], column, next[r]);
     }
     const __m512i word =
