@@ -77,4 +77,9 @@ inline bool CpuHasAvx512Vbmi() {
   return has;
 }
 
+inline bool CpuHasAvx512Cd() {
+  static const bool has = __builtin_cpu_supports("avx512cd");
+  return has;
+}
+
 }  // namespace nxr

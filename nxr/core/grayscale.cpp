@@ -224,10 +224,16 @@ struct LuminanceVbmi {
   // is touched.
   [[gnu::target("avx512f,avx512bw,avx512vbmi")]] __m512 At(const std::uint8_t* p, std::ptrdiff_t i,
                                                            std::ptrdiff_t n) const {
+    return Of(Bytes(p, i, n));
+  }
+
+  // Their bytes: a whole register while it stays within the row, else
+  // their 48 bytes (the rest 0).
+  [[gnu::target("avx512f,avx512bw,avx512vbmi")]] static __m512i Bytes(const std::uint8_t* p, std::ptrdiff_t i,
+                                                                      std::ptrdiff_t n) {
     const int count = static_cast<int>(std::min<std::ptrdiff_t>(16, n - i));
-    // A whole register while it stays within the row, else its 48 bytes.
-    return Of(i + 22 <= n ? _mm512_loadu_si512(p + 3 * i)
-                          : _mm512_maskz_loadu_epi8((__mmask64{1} << (3 * count)) - 1, p + 3 * i));
+    return i + 22 <= n ? _mm512_loadu_si512(p + 3 * i)
+                       : _mm512_maskz_loadu_epi8((__mmask64{1} << (3 * count)) - 1, p + 3 * i);
   }
 
   // The same, also stored from out[i]: masked only at the row's end, since
@@ -256,31 +262,55 @@ void ConvertLuminanceVbmi(const ImageBuffer& image, const Region& region, float*
   }
 }
 
-// Row y's luminance into out and, from the same registers, streamed to
-// `copy`. Only the first line may be shared with the row before and only
-// the last with the next; every line between is whole and goes straight
-// out, without the bookkeeping of the ends, which for every line cost more
-// than the arithmetic.
-[[gnu::target("avx512f,avx512bw,avx512vbmi")]]
-void StreamLuminanceRowVbmi(const ImageBuffer& image, int y, float* out, float* copy,
-                            StreamedRows& streamedRows) {
+// Lambdas take no target from the function around them.
+#define NXR_VBMI_LAMBDA __attribute__((always_inline, target("avx512f,avx512bw,avx512vbmi")))
+
+// Row y's luminance streamed to `copy`, each sixteen pixels' bytes (from
+// the first) and luminance given first to use(i, bytes, sum) for pixels
+// i .. i + 15 (those at the width and past read as 0). Only the first line
+// may be shared with the row before and only the last with the next; every
+// line between is whole and goes straight out, without the bookkeeping of
+// the ends, which for every line cost more than the arithmetic.
+template <class Use>
+[[gnu::target("avx512f,avx512bw,avx512vbmi"), gnu::always_inline]] inline void StreamLuminanceRowOf(
+    const ImageBuffer& image, int y, float* copy, StreamedRows& streamedRows, Use use) {
   const LuminanceVbmi luminance;
   const std::ptrdiff_t n = image.width;
   const std::uint8_t* p = MemoryRow(&image, y);
   StreamedRow streamed = StartStreamedRow(&streamedRows.held, copy, n);
-  PutSixteen(streamed, 0, luminance.Sixteen(p, 0, n, out));
+  const auto sixteen = [&](std::ptrdiff_t i) NXR_VBMI_LAMBDA {
+    const __m512i bytes = luminance.Bytes(p, i, n);
+    const __m512 sum = luminance.Of(bytes);
+    use(i, bytes, sum);
+    PutSixteen(streamed, i, sum);
+  };
+  sixteen(0);
   std::ptrdiff_t i = 16;
   for (; i + 22 <= n; i += 16) {
-    const __m512 sum = luminance.Of(_mm512_loadu_si512(p + 3 * i));
-    _mm512_storeu_ps(out + i, sum);
+    const __m512i bytes = _mm512_loadu_si512(p + 3 * i);
+    const __m512 sum = luminance.Of(bytes);
+    use(i, bytes, sum);
     const __m512 line = _mm512_permutex2var_ps(streamed.previous, streamed.pick, sum);
     _mm512_stream_ps(reinterpret_cast<float*>(streamed.firstLine + sizeof(float) * i), line);
     streamed.previous = sum;
   }
-  for (; i < n; i += 16) PutSixteen(streamed, i, luminance.Sixteen(p, i, n, out));
+  for (; i < n; i += 16) sixteen(i);
   FinishStreamedRow(streamed);
 }
 
+// Row y's luminance into out and, from the same registers, streamed to
+// `copy`.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]]
+void StreamLuminanceRowVbmi(const ImageBuffer& image, int y, float* out, float* copy,
+                            StreamedRows& streamedRows) {
+  const std::ptrdiff_t n = image.width;
+  StreamLuminanceRowOf(image, y, copy, streamedRows, [&](std::ptrdiff_t i, __m512i, __m512 sum) NXR_VBMI_LAMBDA {
+    if (n - i >= 16)
+      _mm512_storeu_ps(out + i, sum);
+    else
+      _mm512_mask_storeu_ps(out + i, static_cast<__mmask16>((1u << (n - i)) - 1), sum);
+  });
+}
 
 }  // namespace
 
@@ -303,6 +333,37 @@ void MarkLuminanceVbmi(const ImageBuffer& image, int y, int left, int right, flo
       bits |= static_cast<std::uint64_t>(in) << (j - i);
     }
     words[i / 64] = bits;
+  }
+}
+
+// The fast median's rows: the luminance streamed to the plane (or, where
+// the plane is not aligned as floats are, stored), and from the same
+// registers the keys and the pixels as words, sixteen at a time.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]]
+void StreamLuminanceKeysWordsVbmi(const ImageBuffer& image, int y, float* plane, StreamedRows& streamed,
+                                  std::int32_t keyBelow, std::int32_t* keys, std::uint32_t* words) {
+  alignas(64) std::uint8_t order[64];
+  for (int i = 0; i < 64; ++i) order[i] = static_cast<std::uint8_t>(i % 4 < 3 ? 3 * (i / 4) + i % 4 : 0);
+  const __m512i spread = _mm512_load_si512(order);
+  const __m512i below = _mm512_set1_epi32(keyBelow);
+  const auto use = [&](std::ptrdiff_t i, __m512i bytes, __m512 sum) NXR_VBMI_LAMBDA {
+    // Masked forms with every lane written (the plain ones leave g++ 12
+    // believing their undefined source is read).
+    const __m512i rank =
+        _mm512_maskz_max_epi32(0xffff, _mm512_sub_epi32(_mm512_castps_si512(sum), below), _mm512_setzero_si512());
+    _mm512_storeu_si512(keys + i, _mm512_maskz_slli_epi32(0xffff, rank, 4));
+    _mm512_storeu_si512(words + i, _mm512_maskz_permutexvar_epi8(0x7777777777777777ULL, spread, bytes));
+  };
+  if (reinterpret_cast<std::uintptr_t>(plane) % alignof(float) == 0)
+    return StreamLuminanceRowOf(image, y, plane, streamed, use);
+  const LuminanceVbmi luminance;
+  const std::ptrdiff_t n = image.width;
+  const std::uint8_t* p = MemoryRow(&image, y);
+  for (std::ptrdiff_t i = 0; i < n; i += 16) {
+    const __m512i bytes = LuminanceVbmi::Bytes(p, i, n);
+    const __m512 sum = luminance.Of(bytes);
+    use(i, bytes, sum);
+    _mm512_mask_storeu_ps(plane + i, static_cast<__mmask16>(n - i >= 16 ? 0xffff : (1u << (n - i)) - 1), sum);
   }
 }
 

@@ -15,6 +15,8 @@
 
 namespace nxr {
 
+class StreamedRows;
+
 // The luminance of the pixel at p (blue, green, red), as the plane has it.
 inline float PixelLuminance(const std::uint8_t* p) {
   return 0.299f * static_cast<float>(p[2]) + 0.587f * static_cast<float>(p[1]) + 0.114f * static_cast<float>(p[0]);
@@ -60,6 +62,15 @@ struct LuminanceAvx2 {
   static bool Fits(std::ptrdiff_t i, std::ptrdiff_t n) { return 3 * i + 28 <= 3 * n; }
 };
 
+// The fast median's rows, for processors with VBMI: row y's luminance into
+// plane[0 .. width - 1] (the floats of ConvertRowToGrayscale, streamed
+// through `streamed` where the plane is aligned as floats are), and from
+// the same registers each pixel's key, its luminance's float bits less
+// keyBelow (0 if below) over four clear bits, and its word (blue, green,
+// red in the three low bytes, the fourth 0). Writes keys and words to the
+// width rounded up to 16 (0 past the width).
+void StreamLuminanceKeysWordsVbmi(const ImageBuffer& image, int y, float* plane, StreamedRows& streamed,
+                                  std::int32_t keyBelow, std::int32_t* keys, std::uint32_t* words);
 // Bits of columns left..right of memory row y whose luminance lies in
 // lower..upper, as MarkRowSpanInBand writes them.
 void MarkLuminanceVbmi(const ImageBuffer& image, int y, int left, int right, float lower, float upper,

@@ -20,6 +20,7 @@
 #include "nxr/core/boundary.h"
 #include "nxr/core/dispatch.h"
 #include "nxr/core/grayscale.h"
+#include "nxr/core/grayscale_kernels.h"
 #include "nxr/core/row_bands.h"
 #include "nxr/filters.h"
 #include "nxr/grayscale.h"
@@ -133,15 +134,16 @@ template <int n>
 }
 
 // The three rows' keys of sixteen columns, sorted in each column, the
-// centre and upper rows' keys marked with their rows' places (by default
-// 3 and 6). Columns past `lanes` read nothing and are never chosen.
+// centre and upper rows' keys marked with their rows, 4 and 8 (a place here
+// holds its row in its upper two bits, 0, 4 or 8, and its column in the
+// lower two, which orders equal keys as places 0..8 do). Columns past
+// `lanes` read nothing and are never chosen.
 [[gnu::target("avx512f")]] inline void SortColumns(const std::int32_t* below, const std::int32_t* centre,
                                                    const std::int32_t* above, __mmask16 lanes, __m512i& lo,
-                                                   __m512i& mid, __m512i& hi, int centrePlace = 3,
-                                                   int abovePlace = 6) {
+                                                   __m512i& mid, __m512i& hi) {
   const __m512i a = RankedKeys(below, lanes);
-  const __m512i b = _mm512_or_si512(RankedKeys(centre, lanes), _mm512_set1_epi32(centrePlace));
-  const __m512i c = _mm512_or_si512(RankedKeys(above, lanes), _mm512_set1_epi32(abovePlace));
+  const __m512i b = _mm512_or_si512(RankedKeys(centre, lanes), _mm512_set1_epi32(4));
+  const __m512i c = _mm512_or_si512(RankedKeys(above, lanes), _mm512_set1_epi32(8));
   const __m512i ab = Min16(a, b), ba = Max16(a, b);
   const __m512i bc = Min16(ba, c);
   lo = Min16(ab, bc), mid = Max16(ab, bc), hi = Max16(ba, c);
@@ -160,8 +162,9 @@ inline __mmask16 FirstLanes(int left) {
   third = _mm512_add_epi32(Shift<2>(next, now), _mm512_set1_epi32(2));
 }
 
-// The window places of sixteen windows from the sorted columns of their
-// first columns (0) and of the sixteen columns after (1).
+// The sixth-smallest keys, their window places in the four low bits, of
+// sixteen windows from the sorted columns of their first columns (0) and of
+// the sixteen columns after (1).
 [[gnu::target("avx512f")]] inline __m512i SixthOfSixteen(__m512i lo0, __m512i mid0, __m512i hi0,
                                                         __m512i lo1, __m512i mid1, __m512i hi1) {
   __m512i l1, l2, m1, m2, h1, h2;
@@ -174,57 +177,8 @@ inline __mmask16 FirstLanes(int left) {
   const __m512i hLow = Min16(hi0, h1);
   const __m512i medianTop = Max16(hLow, Min16(Max16(hi0, h1), h2));
   const __m512i cross = Max16(Max16(Max16(lo0, l1), l2), Max16(medianMid, Min16(hLow, h2)));
-  return _mm512_and_si512(Min16(Min16(topMid, medianTop), cross), _mm512_set1_epi32(15));
+  return Min16(Min16(topMid, medianTop), cross);
 }
-
-// The same selection for processors with AVX-512, written out: the sorted
-// columns of sixteen pixels stay in registers and the windows' second and
-// third columns are shifted in from the next sixteen, instead of being
-// stored and read back at two offsets. The keys and the order of the
-// comparisons are those above, so the places are the same. While the next
-// sixteen columns lie wholly in the chunk, they are read and the places
-// stored without masks, whose bookkeeping cost about as much as the
-// comparisons; only the last vectors take masks.
-NXR_UNDEFINED_LANES_BEGIN
-[[gnu::target("avx512f"), gnu::always_inline]] inline void SelectSixthAvx512Of(const std::int32_t* rowBelow,
-                                                                              const std::int32_t* row,
-                                                                              const std::int32_t* rowAbove,
-                                                                              int x0, int count,
-                                                                              std::uint8_t* place) {
-  const int columns = count + 2;  // from x0 - 1
-  const std::int32_t* below = rowBelow + x0 - 1;
-  const std::int32_t* centre = row + x0 - 1;
-  const std::int32_t* above = rowAbove + x0 - 1;
-  __m512i lo0, mid0, hi0;
-  SortColumns(below, centre, above, FirstLanes(columns), lo0, mid0, hi0);
-  int j = 0;
-  for (; j + 32 <= columns; j += 16) {
-    __m512i lo1, mid1, hi1;
-    SortColumns(below + j + 16, centre + j + 16, above + j + 16, 0xffff, lo1, mid1, hi1);
-    const __m512i chosen = SixthOfSixteen(lo0, mid0, hi0, lo1, mid1, hi1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(place + j), _mm512_cvtepi32_epi8(chosen));
-    lo0 = lo1, mid0 = mid1, hi0 = hi1;
-  }
-  for (; j < count; j += 16) {
-    __m512i lo1, mid1, hi1;
-    SortColumns(below + j + 16, centre + j + 16, above + j + 16, FirstLanes(columns - j - 16), lo1,
-                mid1, hi1);
-    const __m512i chosen = SixthOfSixteen(lo0, mid0, hi0, lo1, mid1, hi1);
-    _mm512_mask_cvtepi32_storeu_epi8(place + j, FirstLanes(count - j), chosen);
-    lo0 = lo1, mid0 = mid1, hi0 = hi1;
-  }
-}
-
-}  // namespace
-
-[[gnu::target("avx512f")]]
-void nxr::process::SelectSixthOfKeysAvx512(const std::int32_t* rowBelow, const std::int32_t* row,
-                                           const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place) {
-  SelectSixthAvx512Of(rowBelow, row, rowAbove, x0, count, place);
-}
-NXR_UNDEFINED_LANES_END
-
-namespace {
 
 NXR_VECTOR_CLONES
 void SelectSixthOfKeys(const std::int32_t* rowBelow, const std::int32_t* row, const std::int32_t* rowAbove,
@@ -557,12 +511,12 @@ void nxr::process::ChooseNinthWordsAvx512(const std::int32_t* const* keys, const
   const std::int32_t* above = keys[2] + x0 - 1;
   const std::uint32_t* from[3] = {words[0] + x0 - 1, words[1] + x0 - 1, words[2] + x0 - 1};
   __m512i lo0, mid0, hi0, now[3];
-  SortColumns(below, centre, above, FirstLanes(columns), lo0, mid0, hi0, 4, 8);
+  SortColumns(below, centre, above, FirstLanes(columns), lo0, mid0, hi0);
   for (int r = 0; r < 3; ++r) now[r] = _mm512_maskz_loadu_epi32(FirstLanes(columns), from[r]);
   for (int j = 0; j < count; j += 16) {
     const __mmask16 nextLanes = FirstLanes(columns - j - 16);
     __m512i lo1, mid1, hi1, next[3];
-    SortColumns(below + j + 16, centre + j + 16, above + j + 16, nextLanes, lo1, mid1, hi1, 4, 8);
+    SortColumns(below + j + 16, centre + j + 16, above + j + 16, nextLanes, lo1, mid1, hi1);
     const __m512i chosen = SixthOfSixteen(lo0, mid0, hi0, lo1, mid1, hi1);
     const __m512i column = _mm512_add_epi32(lane, _mm512_and_si512(chosen, columnBits));
     const __mmask16 centreChosen = _mm512_test_epi32_mask(chosen, centreRow);
@@ -797,6 +751,129 @@ int nxr::process::FastMedianByChunks(ImageBuffer* image, float* plane, KeyedSixt
   return 0;
 }
 
+NXR_UNDEFINED_LANES_BEGIN
+// The fast median of pixels 1 .. width - 2 of a row, for processors with
+// AVX-512 with VBMI and conflict detection, sixteen pixels at a time: the
+// sorted columns stay in registers and the windows' second and third
+// columns are shifted in from the next sixteen, and the chosen words are
+// permuted out of the rows' words of the sixteen columns and the next
+// sixteen, as ChooseNinthWordsAvx512 does. A pixel that takes its left
+// neighbour (place 4) takes the word of the last pixel at or before it
+// that does not, its lane found from the leading zeros of the lanes'
+// bits, or the last word of the sixteen before when there is none: one
+// permute of the two, the only step that waits for the sixteen before.
+[[gnu::target("avx512f,avx512bw,avx512cd,avx512vbmi")]]
+void nxr::process::FilterRowAvx512(const std::int32_t* const* keys, const std::uint32_t* const* words, int width,
+                                   std::uint8_t* row, std::uint32_t* chosen, const std::uint8_t* ahead) {
+  alignas(64) std::uint8_t narrowBytes[64];
+  for (int i = 0; i < 64; ++i) narrowBytes[i] = static_cast<std::uint8_t>(i < 48 ? 4 * (i / 3) + i % 3 : 0);
+  const __m512i narrow = _mm512_load_si512(narrowBytes);
+  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i columnBits = _mm512_set1_epi32(3), centreRow = _mm512_set1_epi32(4),
+                aboveRow = _mm512_set1_epi32(8), last = _mm512_set1_epi32(31);
+  // Lane i: the bits of lanes 0 .. i.
+  const __m512i upTo = _mm512_setr_epi32(1, 3, 7, 15, 31, 63, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767,
+                                         65535);
+  const int count = width - 2;
+  // Column j of each row: the first column of the window of pixel j + 1.
+  const std::int32_t* below = keys[0];
+  const std::int32_t* centre = keys[1];
+  const std::int32_t* above = keys[2];
+  // Held apart from the array, which the stores might otherwise reach.
+  const std::uint32_t* const from[3] = {words[0], words[1], words[2]};
+  __m512i lo0, mid0, hi0, now[3];
+  SortColumns(below, centre, above, 0xffff, lo0, mid0, hi0);
+  for (int r = 0; r < 3; ++r) now[r] = _mm512_loadu_si512(from[r]);
+  // The new words of the sixteen pixels before, of which only the last is
+  // read: the row's first pixel is kept.
+  __m512i before = _mm512_set1_epi32(static_cast<int>(words[1][0]));
+  int j = 0;
+  for (; j < count; j += 16) {
+    if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + 3 * j), _MM_HINT_T1);
+    __m512i lo1, mid1, hi1, next[3];
+    SortColumns(below + j + 16, centre + j + 16, above + j + 16, 0xffff, lo1, mid1, hi1);
+    const __m512i sixth = SixthOfSixteen(lo0, mid0, hi0, lo1, mid1, hi1);
+    const __m512i column = _mm512_add_epi32(lane, _mm512_and_si512(sixth, columnBits));
+    const __mmask16 centreChosen = _mm512_test_epi32_mask(sixth, centreRow);
+    const __mmask16 aboveChosen = _mm512_test_epi32_mask(sixth, aboveRow);
+    __m512i picked[3];
+    for (int r = 0; r < 3; ++r) {
+      next[r] = _mm512_loadu_si512(from[r] + j + 16);
+      picked[r] = _mm512_permutex2var_epi32(now[r], column, next[r]);
+    }
+    const __m512i word =
+        _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(picked[0], centreChosen, picked[1]), aboveChosen, picked[2]);
+    const __mmask16 takesLeft = centreChosen & _mm512_testn_epi32_mask(sixth, columnBits);
+    // Lane i: the highest lane at or below i that keeps its own choice,
+    // from the leading zeros of those lanes' bits up to i, as 31 - zeros in
+    // the five low bits the permute reads: 31 where there is none, the
+    // last word of the sixteen before.
+    const __m512i zeros = _mm512_lzcnt_epi32(_mm512_andnot_si512(_mm512_broadcastmw_epi32(takesLeft), upTo));
+    const __m512i taken = _mm512_permutex2var_epi32(word, _mm512_xor_si512(zeros, last), before);
+    // The words of pixels j .. j + 15, stored where their row's line
+    // begins (one store across two lines cost more than the shift).
+    _mm512_store_si512(chosen + j, Shift<15>(taken, before));
+    before = taken;
+    const int left = count - j;
+    const __mmask64 store = left >= 16 ? (__mmask64{1} << 48) - 1 : (__mmask64{1} << (3 * left)) - 1;
+    _mm512_mask_storeu_epi8(row + 3 * (1 + j), store, _mm512_permutexvar_epi8(narrow, taken));
+    lo0 = lo1, mid0 = mid1, hi0 = hi1;
+    for (int r = 0; r < 3; ++r) now[r] = next[r];
+  }
+  // The pixel after the last vector's (the row's last pixel to filter
+  // where the vectors end at it).
+  chosen[j] = static_cast<std::uint32_t>(_mm_extract_epi32(_mm512_extracti32x4_epi32(before, 3), 3));
+}
+NXR_UNDEFINED_LANES_END
+
+// Rows of keys and words in rings, as FastMedianAvx2 keeps them, each row
+// padded for the kernel's reads past it; each row's luminance goes to the
+// plane from the registers that make its keys and words, streamed past
+// the cache.
+int nxr::process::FastMedianAvx512Vbmi(ImageBuffer* image, float* plane) {
+  const int w = image->width, h = image->height;
+  // Rows of whole lines, each beginning one.
+  const std::size_t padded = (static_cast<std::size_t>(w) + 32 + 15) / 16 * 16;
+  auto keyStore = nxr::NewArrayOrNull<std::int32_t>(3 * padded + 16);
+  auto cameStore = nxr::NewArrayOrNull<std::uint32_t>(2 * padded + 16);
+  auto filteredStore = nxr::NewArrayOrNull<std::uint32_t>(2 * padded + 16);
+  if (!keyStore || !cameStore || !filteredStore) return NXR_OUT_OF_MEMORY;
+  const auto lineStart = [](auto* p) {
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    return p + ((at + 63) / 64 * 64 - at) / sizeof *p;
+  };
+  std::int32_t* keys = lineStart(keyStore.get());
+  std::uint32_t* asCame = lineStart(cameStore.get());
+  std::uint32_t* filtered = lineStart(filteredStore.get());
+  // The padding is read but never chosen.
+  std::fill_n(keys, 3 * padded, 0);
+  std::fill_n(asCame, 2 * padded, 0u);
+  std::fill_n(filtered, 2 * padded, 0u);
+  const auto keyRow = [&](int y) { return keys + static_cast<std::size_t>(y % 3) * padded; };
+  const auto cameRow = [&](int y) { return asCame + static_cast<std::size_t>(y % 2) * padded; };
+  const auto filteredRow = [&](int y) { return filtered + static_cast<std::size_t>(y % 2) * padded; };
+  nxr::StreamedRows streamed;
+  const auto pack = [&](int y, std::uint32_t* words) {
+    nxr::StreamLuminanceKeysWordsVbmi(*image, y, plane + static_cast<std::size_t>(y) * w, streamed,
+                                      kBelowSmallestLuminance, keyRow(y), words);
+  };
+  pack(0, filteredRow(0));
+  if (h > 1) pack(1, cameRow(1));
+  for (int y = 1; y <= h - 2; ++y) {
+    pack(y + 1, cameRow(y + 1));
+    const std::int32_t* keyRows[3] = {keyRow(y - 1), keyRow(y), keyRow(y + 1)};
+    const std::uint32_t* wordRows[3] = {filteredRow(y - 1), cameRow(y), cameRow(y + 1)};
+    std::uint32_t* chosen = filteredRow(y);
+    FilterRowAvx512(keyRows, wordRows, w, nxr::MemoryRow(image, y), chosen,
+                    y + 2 < h ? nxr::MemoryRow(image, y + 2) : nullptr);
+    // The row's ends are kept.
+    chosen[0] = cameRow(y)[0];
+    chosen[w - 1] = cameRow(y)[w - 1];
+  }
+  streamed.Finish();
+  return 0;
+}
+
 // Rows of keys and words in rings, each row padded for the kernels' reads
 // past it: the keys of three rows, the words of the two rows as they came
 // that the windows read (the row and the row above) and of two rows as
@@ -837,7 +914,7 @@ int nxr::process::FastMedianAvx2(ImageBuffer* image, float* plane) {
 int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (!plane) return NXR_INVALID_PARAMETER;
-  if (nxr::CpuHasAvx512Vbmi()) return FastMedianByChunks(image, plane, SelectSixthOfKeysAvx512, CopyChosenAvx512);
+  if (nxr::CpuHasAvx512Vbmi() && nxr::CpuHasAvx512Cd()) return FastMedianAvx512Vbmi(image, plane);
   if (nxr::CpuHasAvx2()) return FastMedianAvx2(image, plane);
   return FastMedianByChunks(image, plane, SelectSixthOfKeysPortable, CopyChosenBaseline);
 } NXR_CATCH_AS_STATUS

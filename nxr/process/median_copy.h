@@ -1,10 +1,10 @@
 // The fast 3 x 3 median's row kernels. The colour copy: each pixel of a
 // row chunk takes the colour of its chosen window place, in place, from
-// pixels already done where they are (the row below, the left neighbour).
-// One version per instruction set, all giving the same bytes; the filter
-// takes the widest the processor runs. For processors with AVX2 but not the
-// AVX-512 copy, the selection and the copy in one, fed by rows made in one
-// pass.
+// pixels already done where they are (the row below, the left neighbour),
+// for processors without AVX2. For processors with AVX2, and with AVX-512
+// with VBMI, the selection and the copy in one kernel, fed by rows made in
+// one pass. All give the same bytes; the filter takes the widest the
+// processor runs.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,8 @@
 
 namespace nxr::process {
 
-// Pixels of a row a copy takes at most: whole groups of the widest copy
-// (21 pixels) and of the selection's vectors (16), so only a row's last
-// chunk has pixels left over for the copy one at a time.
+// Pixels of a row a selection takes at most (whole vectors of eight and of
+// sixteen).
 constexpr int kMedianChunk = 1008;
 
 // centre: the chunk's first pixel; place: window places 0..8 (rows from the
@@ -24,7 +23,6 @@ constexpr int kMedianChunk = 1008;
 // stride: bytes between rows. The pixel before the chunk is done.
 using CopyChosen = void (*)(std::uint8_t* centre, int count, const std::uint8_t* place, int stride);
 void CopyChosenBaseline(std::uint8_t* centre, int count, const std::uint8_t* place, int stride);
-void CopyChosenAvx512(std::uint8_t* centre, int count, const std::uint8_t* place, int stride);
 
 // The row of count pixels at bgr (blue, green, red): its luminance into
 // plane (the floats of ConvertRowToGrayscale), their keys (LuminanceKeys)
@@ -44,11 +42,21 @@ void PackLuminanceRowAvx2(const std::uint8_t* bgr, int count, float* plane, std:
 void FilterRowAvx2(const std::int32_t* const* keys, const std::uint32_t* const* words, int width,
                    std::uint8_t* row, std::uint32_t* chosen);
 
+// The same for processors with AVX-512 with VBMI and conflict detection
+// (CpuHasAvx512Vbmi, CpuHasAvx512Cd), sixteen pixels at a time. Reads keys and words
+// to width + 32 and writes chosen (64-byte aligned) from chosen[0], the
+// row's first pixel's word as it came, to width + 16; `ahead`, if not null,
+// is an image row asked for into the second-level cache as the row goes.
+void FilterRowAvx512(const std::int32_t* const* keys, const std::uint32_t* const* words, int width,
+                     std::uint8_t* row, std::uint32_t* chosen, const std::uint8_t* ahead);
+
 // The fast median over the whole image (NXR_FastMedianFilter, its image
 // checked and plane given) through a selection and a copy per row chunk,
-// or through the AVX2 rows above; a status. The filter takes the widest
-// the processor runs.
+// or through the AVX2 or AVX-512 rows above (each row's luminance, keys and
+// words made in one pass); a status. The filter takes the widest the
+// processor runs.
 int FastMedianByChunks(ImageBuffer* image, float* plane, KeyedSixthSelector select, CopyChosen copy);
 int FastMedianAvx2(ImageBuffer* image, float* plane);
+int FastMedianAvx512Vbmi(ImageBuffer* image, float* plane);
 
 }  // namespace nxr::process

@@ -22,8 +22,6 @@ using KeyedSixthSelector = void (*)(const std::int32_t* rowBelow, const std::int
                                     const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place);
 void SelectSixthOfKeysPortable(const std::int32_t* rowBelow, const std::int32_t* row,
                                const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place);
-void SelectSixthOfKeysAvx512(const std::int32_t* rowBelow, const std::int32_t* row,
-                             const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place);
 // keys[x], x < count: luminance[x] as an integer in the same order, equal
 // luminances equal, with four low bits free for a window place.
 void LuminanceKeys(const float* luminance, int count, std::int32_t* keys);

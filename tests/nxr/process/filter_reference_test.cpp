@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <random>
@@ -164,8 +165,8 @@ class FilterReferenceTest : public ProcessTest {
 };
 
 // The fast filter through each instruction set's kernels: a selection and
-// a copy per row chunk (portable, AVX-512), or the rows made in one pass
-// and the selection and copy in one (AVX2).
+// a copy per row chunk (portable), or the rows made in one pass and the
+// selection and copy in one (AVX2, AVX-512 with VBMI).
 struct FastMedianKernels {
   const char* name;
   int (*filter)(ImageBuffer* image, float* plane);
@@ -179,20 +180,35 @@ const FastMedianKernels kFastMedianKernels[] = {
      },
      true},
     {"AVX2", nxr::process::FastMedianAvx2, nxr::CpuHasAvx2()},
-    {"AVX-512",
-     [](ImageBuffer* image, float* plane) {
-       return nxr::process::FastMedianByChunks(image, plane, nxr::process::SelectSixthOfKeysAvx512,
-                                               nxr::process::CopyChosenAvx512);
-     },
-     nxr::CpuHasAvx512Vbmi()}};
+    {"AVX-512 with VBMI", nxr::process::FastMedianAvx512Vbmi, nxr::CpuHasAvx512Vbmi() && nxr::CpuHasAvx512Cd()}};
+
+// Rows of grey whose windows, every third row, take their left neighbour
+// in chains: a row of dark pixels, one of runs of falling luminance (each
+// pixel's left neighbour the brightest of its three, so the median of the
+// window, until the run starts again), one of bright pixels.
+Picture ChainPicture(int w, int h, unsigned seed) {
+  std::mt19937 random(seed);
+  Picture p{w, h, std::vector<unsigned char>(3 * static_cast<std::size_t>(w) * h)};
+  for (int y = 0; y < h; ++y) {
+    int run = 0, value = 0;
+    for (int x = 0; x < w; ++x) {
+      if (y % 3 == 1 && run-- <= 0) run = static_cast<int>(random() % 40), value = 100 + static_cast<int>(random() % 100);
+      const int grey = y % 3 == 0 ? static_cast<int>(random() % 20) : y % 3 == 1 ? value-- : 230 + static_cast<int>(random() % 26);
+      std::fill_n(p.At(x, y), 3, static_cast<unsigned char>(grey));
+    }
+  }
+  return p;
+}
 
 // Besides the sizes above: rows whose filtered pixels fill whole vectors of
-// eight or leave one over, fill one or two working chunks exactly, or cross
-// them.
+// eight or sixteen or leave one over, fill one or two working chunks
+// exactly, or cross them; and rows of chains of pixels taking their left
+// neighbours.
 TEST_F(FilterReferenceTest, FastMedianMatchesThePlainFormulaThroughEveryKernel) {
   unsigned seed = 1;
   std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
-  sizes.insert(sizes.end(), {{10, 5}, {11, 5}, {1010, 4}, {2018, 4}, {1100, 9}, {600, 12}});
+  sizes.insert(sizes.end(), {{10, 5}, {11, 5}, {18, 4}, {19, 4}, {34, 5}, {35, 4}, {1010, 4}, {2018, 4},
+                             {1100, 9}, {600, 12}});
   for (const FastMedianKernels& kernels : kFastMedianKernels) {
     if (!kernels.runs) {
       std::cout << "[ SKIPPED  ] the " << kernels.name << " kernels: this processor cannot run them\n";
@@ -210,6 +226,37 @@ TEST_F(FilterReferenceTest, FastMedianMatchesThePlainFormulaThroughEveryKernel) 
                                                        << " kind " << kind;
         EXPECT_EQ(plane, luminance) << kernels.name << ", " << size.w << " x " << size.h << " kind " << kind;
       }
+    for (const Size size : {Size{4, 4}, Size{18, 4}, Size{19, 6}, Size{200, 4}, Size{1031, 7}}) {
+      Picture picture = ChainPicture(size.w, size.h, seed++);
+      ImageBuffer* image = Load(picture);
+      std::vector<float> plane(static_cast<std::size_t>(size.w) * size.h, -1.0f);
+      const std::vector<float> luminance = LuminancePlane(picture);
+      ASSERT_EQ(kernels.filter(image, plane.data()), 0);
+      FastMedianReference(picture);
+      EXPECT_EQ(nxrtest::Pixels(image), picture.rgb) << kernels.name << ", chains, " << size.w << " x " << size.h;
+      EXPECT_EQ(plane, luminance) << kernels.name << ", chains, " << size.w << " x " << size.h;
+    }
+  }
+}
+
+// A plane from outside need not be aligned as floats are: its floats are
+// the same one byte past an alignment.
+TEST_F(FilterReferenceTest, FastMedianWritesAPlaneOfAnyAlignmentThroughEveryKernel) {
+  unsigned seed = 500;
+  for (const FastMedianKernels& kernels : kFastMedianKernels) {
+    if (!kernels.runs) continue;
+    for (const Size size : {Size{19, 4}, Size{1031, 7}}) {
+      Picture picture = RandomPicture(size.w, size.h, seed++, false);
+      ImageBuffer* image = Load(picture);
+      const std::size_t n = static_cast<std::size_t>(size.w) * size.h;
+      std::vector<unsigned char> bytes(sizeof(float) * (n + 1));
+      ASSERT_EQ(kernels.filter(image, reinterpret_cast<float*>(bytes.data() + 1)), 0);
+      std::vector<float> plane(n);
+      std::memcpy(plane.data(), bytes.data() + 1, sizeof(float) * n);
+      EXPECT_EQ(plane, LuminancePlane(picture)) << kernels.name << ", " << size.w << " x " << size.h;
+      FastMedianReference(picture);
+      EXPECT_EQ(nxrtest::Pixels(image), picture.rgb) << kernels.name << ", " << size.w << " x " << size.h;
+    }
   }
 }
 

@@ -1,6 +1,8 @@
-// The medians' row kernels for each instruction set: the selection over
-// rows of keys with ties (equal keys decided by place) for every chunk
-// length's vector tail, against a plain sort, from the general filter's
+// The medians' row kernels for each instruction set: the portable
+// selection over rows of keys with ties (equal keys decided by place) for
+// every chunk length, against a plain sort (the vector selections run
+// inside the kernels that select and copy in one, which the filters'
+// reference tests run through every instruction set), from the general filter's
 // packed keys and from the fast filter's keys of luminances; the packing
 // of rows of random colours of every length's vector tail against the
 // plain formula; and the copy of the chosen words against the portable
@@ -36,8 +38,7 @@ struct Selector {
   KeyedSixthSelector select;
   bool runs;
 };
-const Selector kSelectors[] = {{"portable", nxr::process::SelectSixthOfKeysPortable, true},
-                               {"AVX-512", nxr::process::SelectSixthOfKeysAvx512, nxr::CpuHasAvx512F()}};
+const Selector kSelectors[] = {{"portable", nxr::process::SelectSixthOfKeysPortable, true}};
 
 // The window place (row by row from the lower row) of the sixth-smallest
 // value of each 3 x 3 window of the chunk x0 .. x0 + count - 1, equal
