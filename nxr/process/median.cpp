@@ -826,14 +826,20 @@ void nxr::process::FilterRowAvx512(const std::int32_t* const* keys, const std::u
 }
 NXR_UNDEFINED_LANES_END
 
-// Rows of keys and words in rings, as FastMedianAvx2 keeps them, each row
-// padded for the kernel's reads past it; each row's luminance goes to the
-// plane from the registers that make its keys and words, streamed past
-// the cache.
-int nxr::process::FastMedianAvx512Vbmi(ImageBuffer* image, float* plane) {
+namespace {
+
+// The one-pass forms' rows in rings, each row padded for the kernels'
+// reads past it (`reach` words) and beginning a cache line: the keys of
+// three rows, the words of the two rows as they came that the windows read
+// (the row and the row above) and of two rows as filtered (the row below,
+// read, and the row, written). The bottom row is never filtered, so it is
+// packed straight among the filtered ones. pack(y, keys, words) makes row
+// y's luminance in the plane, its keys and its words; filter(y, keys,
+// words, chosen) filters row y from the three rows' keys and words.
+template <class Pack, class Filter>
+int FastMedianThroughRows(ImageBuffer* image, std::size_t reach, Pack pack, Filter filter) {
   const int w = image->width, h = image->height;
-  // Rows of whole lines, each beginning one.
-  const std::size_t padded = (static_cast<std::size_t>(w) + 32 + 15) / 16 * 16;
+  const std::size_t padded = (static_cast<std::size_t>(w) + reach + 15) / 16 * 16;
   auto keyStore = nxr::NewArrayOrNull<std::int32_t>(3 * padded + 16);
   auto cameStore = nxr::NewArrayOrNull<std::uint32_t>(2 * padded + 16);
   auto filteredStore = nxr::NewArrayOrNull<std::uint32_t>(2 * padded + 16);
@@ -852,63 +858,52 @@ int nxr::process::FastMedianAvx512Vbmi(ImageBuffer* image, float* plane) {
   const auto keyRow = [&](int y) { return keys + static_cast<std::size_t>(y % 3) * padded; };
   const auto cameRow = [&](int y) { return asCame + static_cast<std::size_t>(y % 2) * padded; };
   const auto filteredRow = [&](int y) { return filtered + static_cast<std::size_t>(y % 2) * padded; };
-  nxr::StreamedRows streamed;
-  const auto pack = [&](int y, std::uint32_t* words) {
-    nxr::StreamLuminanceKeysWordsVbmi(*image, y, plane + static_cast<std::size_t>(y) * w, streamed,
-                                      kBelowSmallestLuminance, keyRow(y), words);
-  };
-  pack(0, filteredRow(0));
-  if (h > 1) pack(1, cameRow(1));
+  pack(0, keyRow(0), filteredRow(0));
+  if (h > 1) pack(1, keyRow(1), cameRow(1));
   for (int y = 1; y <= h - 2; ++y) {
-    pack(y + 1, cameRow(y + 1));
+    pack(y + 1, keyRow(y + 1), cameRow(y + 1));
     const std::int32_t* keyRows[3] = {keyRow(y - 1), keyRow(y), keyRow(y + 1)};
     const std::uint32_t* wordRows[3] = {filteredRow(y - 1), cameRow(y), cameRow(y + 1)};
     std::uint32_t* chosen = filteredRow(y);
-    FilterRowAvx512(keyRows, wordRows, w, nxr::MemoryRow(image, y), chosen,
-                    y + 2 < h ? nxr::MemoryRow(image, y + 2) : nullptr);
+    filter(y, keyRows, wordRows, chosen);
     // The row's ends are kept.
     chosen[0] = cameRow(y)[0];
     chosen[w - 1] = cameRow(y)[w - 1];
   }
-  streamed.Finish();
   return 0;
 }
 
-// Rows of keys and words in rings, each row padded for the kernels' reads
-// past it: the keys of three rows, the words of the two rows as they came
-// that the windows read (the row and the row above) and of two rows as
-// filtered (the row below, read, and the row, written). The bottom row is
-// never filtered, so it is packed straight among the filtered ones.
-int nxr::process::FastMedianAvx2(ImageBuffer* image, float* plane) {
+}  // namespace
+
+// Each row's luminance goes to the plane from the registers that make its
+// keys and words, streamed past the cache.
+int nxr::process::FastMedianAvx512Vbmi(ImageBuffer* image, float* plane) {
   const int w = image->width, h = image->height;
-  const std::size_t padded = static_cast<std::size_t>(w) + 16;
-  auto keys = nxr::NewArrayOrNull<std::int32_t>(3 * padded);
-  auto asCame = nxr::NewArrayOrNull<std::uint32_t>(2 * padded);
-  auto filtered = nxr::NewArrayOrNull<std::uint32_t>(2 * padded);
-  if (!keys || !asCame || !filtered) return NXR_OUT_OF_MEMORY;
-  // The padding is read but never chosen.
-  std::fill_n(keys.get(), 3 * padded, 0);
-  std::fill_n(asCame.get(), 2 * padded, 0u);
-  std::fill_n(filtered.get(), 2 * padded, 0u);
-  const auto keyRow = [&](int y) { return keys.get() + static_cast<std::size_t>(y % 3) * padded; };
-  const auto cameRow = [&](int y) { return asCame.get() + static_cast<std::size_t>(y % 2) * padded; };
-  const auto filteredRow = [&](int y) { return filtered.get() + static_cast<std::size_t>(y % 2) * padded; };
-  const auto pack = [&](int y, std::uint32_t* words) {
-    PackLuminanceRowAvx2(nxr::MemoryRow(image, y), w, plane + static_cast<std::size_t>(y) * w, keyRow(y), words);
-  };
-  pack(0, filteredRow(0));
-  if (h > 1) pack(1, cameRow(1));
-  for (int y = 1; y <= h - 2; ++y) {
-    pack(y + 1, cameRow(y + 1));
-    const std::int32_t* keyRows[3] = {keyRow(y - 1), keyRow(y), keyRow(y + 1)};
-    const std::uint32_t* wordRows[3] = {filteredRow(y - 1), cameRow(y), cameRow(y + 1)};
-    std::uint32_t* chosen = filteredRow(y);
-    FilterRowAvx2(keyRows, wordRows, w, nxr::MemoryRow(image, y), chosen);
-    // The row's ends are kept.
-    chosen[0] = cameRow(y)[0];
-    chosen[w - 1] = cameRow(y)[w - 1];
-  }
-  return 0;
+  nxr::StreamedRows streamed;
+  const int status = FastMedianThroughRows(
+      image, 32,
+      [&](int y, std::int32_t* keys, std::uint32_t* words) {
+        nxr::StreamLuminanceKeysWordsVbmi(*image, y, plane + static_cast<std::size_t>(y) * w, streamed,
+                                          kBelowSmallestLuminance, keys, words);
+      },
+      [&](int y, const std::int32_t* const* keys, const std::uint32_t* const* words, std::uint32_t* chosen) {
+        FilterRowAvx512(keys, words, w, nxr::MemoryRow(image, y), chosen,
+                        y + 2 < h ? nxr::MemoryRow(image, y + 2) : nullptr);
+      });
+  streamed.Finish();
+  return status;
+}
+
+int nxr::process::FastMedianAvx2(ImageBuffer* image, float* plane) {
+  const int w = image->width;
+  return FastMedianThroughRows(
+      image, 16,
+      [&](int y, std::int32_t* keys, std::uint32_t* words) {
+        PackLuminanceRowAvx2(nxr::MemoryRow(image, y), w, plane + static_cast<std::size_t>(y) * w, keys, words);
+      },
+      [&](int y, const std::int32_t* const* keys, const std::uint32_t* const* words, std::uint32_t* chosen) {
+        FilterRowAvx2(keys, words, w, nxr::MemoryRow(image, y), chosen);
+      });
 }
 
 int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try {
