@@ -486,6 +486,26 @@ void nxr::process::ChooseNinthWordsAvx2(const std::int32_t* const* keys, const s
   }
 }
 
+namespace {
+
+// The words at the window places `sixth` holds in its four low bits (row
+// 0, 4 or 8 above column 0..2) of sixteen windows, out of the three rows'
+// words of the windows' first columns (now) and of the sixteen columns
+// after (next).
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512i ChosenWordsOfSixteen(__m512i sixth,
+                                                                                 const __m512i* now,
+                                                                                 const __m512i* next) {
+  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i column = _mm512_add_epi32(lane, _mm512_and_si512(sixth, _mm512_set1_epi32(3)));
+  const __mmask16 centreChosen = _mm512_test_epi32_mask(sixth, _mm512_set1_epi32(4));
+  const __mmask16 aboveChosen = _mm512_test_epi32_mask(sixth, _mm512_set1_epi32(8));
+  __m512i picked[3];
+  for (int r = 0; r < 3; ++r) picked[r] = _mm512_permutex2var_epi32(now[r], column, next[r]);
+  return _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(picked[0], centreChosen, picked[1]), aboveChosen, picked[2]);
+}
+
+}  // namespace
+
 NXR_UNDEFINED_LANES_BEGIN
 // The 3 x 3 window's selection and copy in one, for processors with
 // AVX-512 (with byte lanes), sixteen pixels at a time: the sixteen chosen
@@ -502,9 +522,6 @@ void nxr::process::ChooseNinthWordsAvx512(const std::int32_t* const* keys, const
   const __m512i narrow =
       _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
   const __m512i join = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15);
-  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m512i columnBits = _mm512_set1_epi32(3), centreRow = _mm512_set1_epi32(4),
-                aboveRow = _mm512_set1_epi32(8);
   const int columns = count + 2;  // from x0 - 1
   const std::int32_t* below = keys[0] + x0 - 1;
   const std::int32_t* centre = keys[1] + x0 - 1;
@@ -518,16 +535,8 @@ void nxr::process::ChooseNinthWordsAvx512(const std::int32_t* const* keys, const
     __m512i lo1, mid1, hi1, next[3];
     SortColumns(below + j + 16, centre + j + 16, above + j + 16, nextLanes, lo1, mid1, hi1);
     const __m512i chosen = SixthOfSixteen(lo0, mid0, hi0, lo1, mid1, hi1);
-    const __m512i column = _mm512_add_epi32(lane, _mm512_and_si512(chosen, columnBits));
-    const __mmask16 centreChosen = _mm512_test_epi32_mask(chosen, centreRow);
-    const __mmask16 aboveChosen = _mm512_test_epi32_mask(chosen, aboveRow);
-    __m512i picked[3];
-    for (int r = 0; r < 3; ++r) {
-      next[r] = _mm512_maskz_loadu_epi32(nextLanes, from[r] + j + 16);
-      picked[r] = _mm512_permutex2var_epi32(now[r], column, next[r]);
-    }
-    const __m512i word =
-        _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(picked[0], centreChosen, picked[1]), aboveChosen, picked[2]);
+    for (int r = 0; r < 3; ++r) next[r] = _mm512_maskz_loadu_epi32(nextLanes, from[r] + j + 16);
+    const __m512i word = ChosenWordsOfSixteen(chosen, now, next);
     const __m512i bytes = _mm512_permutexvar_epi32(join, _mm512_shuffle_epi8(word, narrow));
     const int left = count - j;
     const __mmask64 store = left >= 16 ? (__mmask64{1} << 48) - 1 : (__mmask64{1} << (3 * left)) - 1;
@@ -768,9 +777,7 @@ void nxr::process::FilterRowAvx512(const std::int32_t* const* keys, const std::u
   alignas(64) std::uint8_t narrowBytes[64];
   for (int i = 0; i < 64; ++i) narrowBytes[i] = static_cast<std::uint8_t>(i < 48 ? 4 * (i / 3) + i % 3 : 0);
   const __m512i narrow = _mm512_load_si512(narrowBytes);
-  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m512i columnBits = _mm512_set1_epi32(3), centreRow = _mm512_set1_epi32(4),
-                aboveRow = _mm512_set1_epi32(8), last = _mm512_set1_epi32(31);
+  const __m512i columnBits = _mm512_set1_epi32(3), centreRow = _mm512_set1_epi32(4), last = _mm512_set1_epi32(31);
   // Lane i: the bits of lanes 0 .. i.
   const __m512i upTo = _mm512_setr_epi32(1, 3, 7, 15, 31, 63, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767,
                                          65535);
@@ -793,17 +800,9 @@ void nxr::process::FilterRowAvx512(const std::int32_t* const* keys, const std::u
     __m512i lo1, mid1, hi1, next[3];
     SortColumns(below + j + 16, centre + j + 16, above + j + 16, 0xffff, lo1, mid1, hi1);
     const __m512i sixth = SixthOfSixteen(lo0, mid0, hi0, lo1, mid1, hi1);
-    const __m512i column = _mm512_add_epi32(lane, _mm512_and_si512(sixth, columnBits));
-    const __mmask16 centreChosen = _mm512_test_epi32_mask(sixth, centreRow);
-    const __mmask16 aboveChosen = _mm512_test_epi32_mask(sixth, aboveRow);
-    __m512i picked[3];
-    for (int r = 0; r < 3; ++r) {
-      next[r] = _mm512_loadu_si512(from[r] + j + 16);
-      picked[r] = _mm512_permutex2var_epi32(now[r], column, next[r]);
-    }
-    const __m512i word =
-        _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(picked[0], centreChosen, picked[1]), aboveChosen, picked[2]);
-    const __mmask16 takesLeft = centreChosen & _mm512_testn_epi32_mask(sixth, columnBits);
+    for (int r = 0; r < 3; ++r) next[r] = _mm512_loadu_si512(from[r] + j + 16);
+    const __m512i word = ChosenWordsOfSixteen(sixth, now, next);
+    const __mmask16 takesLeft = _mm512_test_epi32_mask(sixth, centreRow) & _mm512_testn_epi32_mask(sixth, columnBits);
     // Lane i: the highest lane at or below i that keeps its own choice,
     // from the leading zeros of those lanes' bits up to i, as 31 - zeros in
     // the five low bits the permute reads: 31 where there is none, the
