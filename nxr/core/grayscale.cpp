@@ -31,7 +31,7 @@ struct Blue {
   static float Of(float, float, float b) { return b; }
 };
 struct Luminance {
-  static float Of(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
+  static float Of(float r, float g, float b) { return LuminanceOf(r, g, b); }
 };
 struct Intensity {
   static float Of(float r, float g, float b) { return (r + g + b) / 3.0f; }

@@ -17,9 +17,11 @@ namespace nxr {
 
 class StreamedRows;
 
-// The luminance of the pixel at p (blue, green, red), as the plane has it.
+// The luminance of a colour, and of the pixel at p (blue, green, red), as
+// the plane has it.
+inline float LuminanceOf(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
 inline float PixelLuminance(const std::uint8_t* p) {
-  return 0.299f * static_cast<float>(p[2]) + 0.587f * static_cast<float>(p[1]) + 0.114f * static_cast<float>(p[0]);
+  return LuminanceOf(static_cast<float>(p[2]), static_cast<float>(p[1]), static_cast<float>(p[0]));
 }
 
 // The luminance eight pixels at a time for processors without byte permutes

@@ -425,18 +425,6 @@ namespace {
 }
 }  // namespace
 
-namespace {
-// Bit b of each lane moved into the lane's sign, which a blend reads.
-[[NXR_AVX2_TARGET]] inline __m256 BitAsSign(__m256i lanes, int b) {
-  return _mm256_castsi256_ps(_mm256_sll_epi32(lanes, _mm_cvtsi32_si128(31 - b)));
-}
-// first, second where secondBit, third where thirdBit.
-[[NXR_AVX2_TARGET]] inline __m256 PickOfThree(__m256 first, __m256 second, __m256 third, __m256 secondBit,
-                                              __m256 thirdBit) {
-  return _mm256_blendv_ps(_mm256_blendv_ps(first, second, secondBit), third, thirdBit);
-}
-}  // namespace
-
 // The 3 x 3 window's selection and copy in one, for processors with AVX2,
 // eight pixels at a time: the eight chosen places stay in a register and
 // pick their words by blends, instead of being stored as bytes and read
@@ -446,9 +434,6 @@ namespace {
 [[NXR_AVX2_TARGET]]
 void nxr::process::ChooseNinthWordsAvx2(const std::int32_t* const* keys, const std::uint32_t* const* words,
                                         int x0, int count, std::uint8_t* out) {
-  const __m256i narrow =
-      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
   alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
   for (int c0 = 0; c0 < count; c0 += kChunk) {
     const int n = std::min(kChunk, count - c0);
@@ -466,18 +451,14 @@ void nxr::process::ChooseNinthWordsAvx2(const std::int32_t* const* keys, const s
     std::uint8_t* to = out + 3 * c0;
     for (j = 0; j + 8 <= n; j += 8) {
       const __m256i chosen = SixthOfEightAvx2(lo + j, mid + j, hi + j);
-      const __m256 second = BitAsSign(chosen, 0), third = BitAsSign(chosen, 1);
-      __m256 row[3];
+      const __m256i second = BitAsSignAvx2<0>(chosen), third = BitAsSignAvx2<1>(chosen);
+      __m256i row[3];
       for (int r = 0; r < 3; ++r) {
         const std::uint32_t* w = from[r] + j;
-        row[r] = PickOfThree(_mm256_castsi256_ps(LoadWords8(w)), _mm256_castsi256_ps(LoadWords8(w + 1)),
-                             _mm256_castsi256_ps(LoadWords8(w + 2)), second, third);
+        row[r] = PickOfThreeAvx2(LoadWords8(w), LoadWords8(w + 1), LoadWords8(w + 2), second, third);
       }
-      const __m256i word =
-          _mm256_castps_si256(PickOfThree(row[0], row[1], row[2], BitAsSign(chosen, 2), BitAsSign(chosen, 3)));
-      const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(word, narrow), join);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 3 * j), _mm256_castsi256_si128(bytes));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 3 * j + 16), _mm256_extracti128_si256(bytes, 1));
+      const __m256i word = PickOfThreeAvx2(row[0], row[1], row[2], BitAsSignAvx2<2>(chosen), BitAsSignAvx2<3>(chosen));
+      StorePixelBytesAvx2(PixelBytesOfWordsAvx2(word), to + 3 * j);
     }
     for (; j < n; ++j) {
       const int place = SixthPlace(lo, mid, hi, j);

@@ -59,4 +59,35 @@ namespace nxr::process {
   return _mm256_and_si256(_mm256_min_epi32(_mm256_min_epi32(topMid, medianTop), cross), _mm256_set1_epi32(15));
 }
 
+// The words chosen by the places' bits: bit b of each lane moved into the
+// lane's sign, which a blend reads; b where sign's lane has its sign bit
+// set, else a; first, second where secondBit's sign is set, third where
+// thirdBit's is.
+template <int b>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i BitAsSignAvx2(__m256i lanes) {
+  return _mm256_slli_epi32(lanes, 31 - b);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i BlendBySignAvx2(__m256i a, __m256i b, __m256i sign) {
+  return _mm256_castps_si256(
+      _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(sign)));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i PickOfThreeAvx2(__m256i first, __m256i second,
+                                                                            __m256i third, __m256i secondBit,
+                                                                            __m256i thirdBit) {
+  return BlendBySignAvx2(BlendBySignAvx2(first, second, secondBit), third, thirdBit);
+}
+
+// Eight words' low three bytes as 24: the first 16 in the low half, the
+// last 8 at the start of the high half.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i PixelBytesOfWordsAvx2(__m256i words) {
+  const __m256i narrow =
+      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, narrow), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+}
+// Those 24 bytes stored at out.
+[[gnu::target("avx2"), gnu::always_inline]] inline void StorePixelBytesAvx2(__m256i bytes, std::uint8_t* out) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(bytes, 1));
+}
+
 }  // namespace nxr::process

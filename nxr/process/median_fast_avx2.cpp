@@ -41,12 +41,6 @@ constexpr LastOwnLanes kLastOwn = MakeLastOwnLanes();
   return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
 
-// b where sign's lane has its sign bit set, else a.
-[[gnu::target("avx2")]] inline __m256i Blend(__m256i a, __m256i b, __m256i sign) {
-  return _mm256_castps_si256(
-      _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(sign)));
-}
-
 }  // namespace
 
 // Eight pixels at a time while a 28-byte read stays in the row, the rest
@@ -93,11 +87,6 @@ void FilterRowAvx2(const std::int32_t* const* keys, const std::uint32_t* const* 
   alignas(32) std::int32_t lo[kChunk + 16], mid[kChunk + 16], hi[kChunk + 16];
   const __m256i centreRow = _mm256_set1_epi32(4);
   const __m256i last7 = _mm256_set1_epi32(7);
-  // Four pixels' twelve bytes first in each half, then the halves' twelve
-  // bytes together.
-  const __m256i narrow =
-      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
   // The new word of the pixel before the eight, in every lane: the row's
   // first pixel is kept.
   __m256i carry = _mm256_set1_epi32(static_cast<int>(words[1][0]));
@@ -115,27 +104,27 @@ void FilterRowAvx2(const std::int32_t* const* keys, const std::uint32_t* const* 
     for (int j = 0; j < vectors; j += 8) {
       const __m256i sixth = SixthOfEightAvx2(lo + j, mid + j, hi + j);
       // Column bit 0 and 1, row bit 2 (the row) and 3 (the row above).
-      const __m256i second = _mm256_slli_epi32(sixth, 31), third = _mm256_slli_epi32(sixth, 30);
-      const __m256i atRow = _mm256_slli_epi32(sixth, 29), atAbove = _mm256_slli_epi32(sixth, 28);
+      const __m256i second = BitAsSignAvx2<0>(sixth), third = BitAsSignAvx2<1>(sixth);
       const __m256i fromBelow =
-          Blend(Blend(Load(wordsBelow + j), Load(wordsBelow + j + 1), second), Load(wordsBelow + j + 2), third);
+          PickOfThreeAvx2(Load(wordsBelow + j), Load(wordsBelow + j + 1), Load(wordsBelow + j + 2), second, third);
       const __m256i fromAbove =
-          Blend(Blend(Load(wordsAbove + j), Load(wordsAbove + j + 1), second), Load(wordsAbove + j + 2), third);
+          PickOfThreeAvx2(Load(wordsAbove + j), Load(wordsAbove + j + 1), Load(wordsAbove + j + 2), second, third);
       // The row's first column is the left neighbour, taken below.
-      const __m256i fromRow = Blend(Load(wordsCentre + j + 1), Load(wordsCentre + j + 2), third);
-      const __m256i word = Blend(Blend(fromBelow, fromRow, atRow), fromAbove, atAbove);
+      const __m256i fromRow = BlendBySignAvx2(Load(wordsCentre + j + 1), Load(wordsCentre + j + 2), third);
+      const __m256i word =
+          PickOfThreeAvx2(fromBelow, fromRow, fromAbove, BitAsSignAvx2<2>(sixth), BitAsSignAvx2<3>(sixth));
       const __m256i takesLeft = _mm256_cmpeq_epi32(sixth, centreRow);
       const __m256i last = Load(kLastOwn.lane[_mm256_movemask_ps(_mm256_castsi256_ps(takesLeft))]);
       const __m256i local = _mm256_permutevar8x32_epi32(word, last);
-      const __m256i taken = Blend(local, carry, last);
+      const __m256i taken = BlendBySignAvx2(local, carry, last);
       // Only a blend waits for the eight before.
-      carry = Blend(_mm256_permutevar8x32_epi32(local, last7), carry, _mm256_permutevar8x32_epi32(last, last7));
+      carry = BlendBySignAvx2(_mm256_permutevar8x32_epi32(local, last7), carry,
+                              _mm256_permutevar8x32_epi32(last, last7));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(chosen + x0 + j), taken);
-      const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(taken, narrow), join);
+      const __m256i bytes = PixelBytesOfWordsAvx2(taken);
       std::uint8_t* out = row + 3 * (x0 + j);
       if (j + 8 <= count) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(bytes, 1));
+        StorePixelBytesAvx2(bytes, out);
       } else {  // the row's last pixels: the pixel after them is kept
         alignas(32) std::uint8_t last24[32];
         _mm256_store_si256(reinterpret_cast<__m256i*>(last24), bytes);
