@@ -64,7 +64,13 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The end-to-end tests carry a longer limit of their own (tests/CMakeLists.txt).
-phase tests ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(($(nproc) * e2e_per_processor))"
+status=0
+phase tests ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(($(nproc) * e2e_per_processor))" || status=$?
+# The failures again at the end of the log, where a log cut short keeps them.
+if [ "$status" != 0 ]; then
+  bash scripts/failed_tests.sh "$build" || true
+  exit "$status"
+fi
 
 # The fuzz targets, briefly, when clang is there: all of them within one
 # budget of wall time (QN_FUZZ_BUDGET=0 skips). The replay of every
