@@ -17,6 +17,7 @@
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
 #include "nxr/core/boundary.h"
 #include "nxr/core/dispatch.h"
+#include "nxr/core/grayscale.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/row_bands.h"
@@ -235,31 +236,60 @@ RoiBlocks BlocksOf(const nxr::GridRegion& roi) {
   return {roi.left / nxr::kGradientBlockColumns, roi.right / nxr::kGradientBlockColumns};
 }
 
-// Each ROI block's largest magnitude, row by row from the ROI's bottom row,
-// in blockMaxima: the gradient's own where the block lies wholly inside the
-// ROI, else taken over the ROI's columns of it. Returns the largest of them.
+// Each ROI block's bound of its largest magnitude, row by row from the
+// ROI's bottom row, in blockMaxima: none is below the block's largest
+// magnitude, so a block whose bound is not above tau holds no edge pixel.
+// A block wholly inside the ROI takes the gradient's bound, one cut by the
+// ROI its maximum over the ROI's columns. Returns the largest magnitude
+// itself: every block whose bound reaches the largest of the blocks' lowest
+// possible maxima may hold it, and those take their maxima (their
+// magnitudes, made here, are the edge pixels' blocks that location reads
+// next).
 float FindBlockMaxima(const Planes& planes, const nxr::GridRegion& roi,
                       std::vector<float>& blockMaxima) {
   const RoiBlocks blocks = BlocksOf(roi);
   const int perRow = nxr::GradientBlocksPerRow(planes.width);
+  const float spread = planes.tool.magnitudeBlockSpread;
   blockMaxima.resize(static_cast<std::size_t>(roi.top - roi.bottom + 1) * blocks.Count());
+  const auto whole = [&](int b) {
+    const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
+    return first == b * nxr::kGradientBlockColumns &&
+           (last == first + nxr::kGradientBlockColumns - 1 || last == planes.width - 1);
+  };
+  const auto maximum = [&](int b, int y) {
+    const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
+    planes.MakeMagnitudes(first, last, y, y);
+    const float* row = planes.MagnitudeRow(y);
+    float m = 0.0f;
+    for (int x = first; x <= last; ++x) m = std::max(m, row[x]);
+    return m;
+  };
   float* out = blockMaxima.data();
+  float lowest = 0.0f;  // the largest maximum is at least this
+  for (int y = roi.bottom; y <= roi.top; ++y) {
+    const float* bounds = planes.tool.magnitudeBlockBounds.data() + static_cast<std::size_t>(y) * perRow;
+    for (int b = blocks.first; b <= blocks.last; ++b) {
+      const bool bounded = whole(b);
+      const float m = bounded ? bounds[b] : maximum(b, y);
+      *out++ = m;
+      lowest = std::max(lowest, bounded ? m - spread : m);
+    }
+  }
   float largest = 0.0f;
   for (int y = roi.bottom; y <= roi.top; ++y) {
-    const float* whole =
-        planes.tool.magnitudeBlockMaxima.data() + static_cast<std::size_t>(y) * perRow;
-    for (int b = blocks.first; b <= blocks.last; ++b) {
-      const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
-      float m = 0.0f;
-      if (first == b * nxr::kGradientBlockColumns &&
-          (last == first + nxr::kGradientBlockColumns - 1 || last == planes.width - 1))
-        m = whole[b];
-      else {
-        planes.MakeMagnitudes(first, last, y, y);
-        const float* row = planes.MagnitudeRow(y);
-        for (int x = first; x <= last; ++x) m = std::max(m, row[x]);
-      }
-      *out++ = m;
+    float* row = blockMaxima.data() + static_cast<std::size_t>(y - roi.bottom) * blocks.Count();
+    // The row's candidates' magnitudes made at once: on a flat frame every
+    // block is one.
+    int firstCandidate = blocks.last + 1, lastCandidate = blocks.first - 1;
+    for (int b = blocks.first; b <= blocks.last; ++b)
+      if (row[b - blocks.first] >= lowest) firstCandidate = std::min(firstCandidate, b), lastCandidate = b;
+    if (firstCandidate > lastCandidate) continue;
+    if (spread > 0.0f)
+      planes.MakeMagnitudes(blocks.FirstColumn(roi, firstCandidate), blocks.LastColumn(roi, lastCandidate), y, y);
+    for (int b = firstCandidate; b <= lastCandidate; ++b) {
+      float& m = row[b - blocks.first];
+      if (m < lowest) continue;
+      if (spread > 0.0f && whole(b)) m = maximum(b, y);
       largest = std::max(largest, m);
     }
   }
@@ -523,25 +553,43 @@ bool InteriorRow(int width, int height, int y) { return width >= 3 && y >= 1 && 
 
 constexpr int kMinRowsPerBand = 16;
 
-// The block maxima of every row of the Sobel operator's magnitude, the
-// magnitudes themselves left pending.
-void MakeBlockMaximaOnly(BarCode1DStructure& tool, const nxr::GradientMagnitudeRows& rows, int width,
-                         int height) {
+}  // namespace
+
+void MakeGreyPlaneAndBlockBounds(BarCode1DStructure& tool, const ImageBuffer& image, int op) {
+  const int width = image.width, height = image.height;
   const int blocks = nxr::GradientBlocksPerRow(width);
+  const float slack = nxr::SobelQuantisedSlack(op);
+  constexpr float kStep = 1.0f / static_cast<float>(nxr::kQuantisedGreyScale);
   nxr::ForEachRowBand(height, kMinRowsPerBand, [&](int first, int end) {
-    for (int y = first; y < end; ++y) {
-      float* maxima = tool.magnitudeBlockMaxima.data() + static_cast<std::size_t>(y) * blocks;
-      if (!InteriorRow(width, height, y)) {
-        std::fill(maxima, maxima + blocks, 0.0f);
-        continue;
-      }
-      const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
-      rows.BlockMaxima(mid - width, mid, mid + width, width, maxima);
+    // The quantised rows in a ring of three, row y at y % 3; the rows just
+    // below and above the band are made too. Each grey row is made in the
+    // cache and streamed to the plane, which location reads back only
+    // around the symbol.
+    std::vector<std::int16_t> quantised(static_cast<std::size_t>(3) * width);
+    std::vector<float> grey(static_cast<std::size_t>(width));
+    std::vector<std::uint16_t> maxima(static_cast<std::size_t>(blocks));
+    nxr::StreamedRows streamed;
+    const auto ring = [&](int y) { return quantised.data() + static_cast<std::ptrdiff_t>(y % 3) * width; };
+    for (int y = first; y < end; ++y)
+      if (!InteriorRow(width, height, y))
+        std::fill_n(tool.magnitudeBlockBounds.data() + static_cast<std::size_t>(y) * blocks, blocks, 0.0f);
+    for (int y = std::max(first - 1, 0); y <= std::min(end, height - 1); ++y) {
+      if (y >= first && y < end)
+        nxr::ConvertRowToGrayscale(image, tool.grayscaleVariable, y, grey.data(),
+                                   tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width, streamed);
+      else
+        nxr::ConvertRowToGrayscale(image, tool.grayscaleVariable, y, grey.data());
+      nxr::QuantiseGreyRow(grey.data(), width, ring(y));
+      const int row = y - 1;
+      if (row < first || row >= end || !InteriorRow(width, height, row)) continue;
+      nxr::SobelQuantisedBlockMaxima(op, ring(row - 1), ring(row), ring(row + 1), width, maxima.data());
+      float* bounds = tool.magnitudeBlockBounds.data() + static_cast<std::size_t>(row) * blocks;
+      // Exact: a multiple of 1/32 below 2048 plus a multiple of 1/64.
+      for (int b = 0; b < blocks; ++b) bounds[b] = static_cast<float>(maxima[b]) * kStep + slack;
     }
   });
+  tool.magnitudeBlockSpread = 2.0f * slack;
 }
-
-}  // namespace
 
 void MakeMagnitudeBlocks(BarCode1DStructure& tool, int width, int height, int left, int right, int bottom,
                          int top) {
@@ -592,25 +640,22 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
   const int width = image->width, height = image->height;
   if (op == 0 || op == 2 || op == 3) {
     // The Sobel operators: location reads the magnitude only around the
-    // symbol, so the whole frame is passed over for the block maxima alone,
-    // and a block's magnitudes are made when location first reads them. Their
+    // symbol, so the preparation bounded each block's maximum alone, and a
+    // block's magnitudes are made when location first reads them. Their
     // directions cost an arctangent per pixel, and location wants only the
     // strong edges'.
     const int status = nxr::CheckImage(image);
-    if (status == NXR_OK) {
+    if (status == NXR_OK)
       tool.magnitudeBlockPending.assign(static_cast<std::size_t>(height) * nxr::GradientBlocksPerRow(width), 1);
-      nxr::GradientMagnitudeRows rows;
-      rows.Prepare(op);
-      MakeBlockMaximaOnly(tool, rows, width, height);
-    }
     tool.gradientPending = false;
     return op == 0 ? status : NXR_OK;
   }
   tool.magnitudeBlockPending.clear();
   const nxr::GradientPlanes planes{tool.magnitude.data(), tool.direction.data(), nullptr, nullptr, 1, 0,
-                                   tool.magnitudeBlockMaxima.data()};
+                                   tool.magnitudeBlockBounds.data()};
   const ROI whole{0, height - 1, width - 1, 0};
   const int status = nxr::ComputeGradient(op, image, whole, planes, tool.grey.data(), 1);
+  tool.magnitudeBlockSpread = 0.0f;  // the maxima themselves
   tool.gradientPending = false;
   return status;
 }
