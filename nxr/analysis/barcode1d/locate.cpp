@@ -344,13 +344,23 @@ void PrefetchRowAbove(const float* grey, const Planes& planes, const nxr::GridRe
   }
 }
 
-// The flags of columns first .. last (at most a block) of a magnitude row,
-// zeros after them up to the block's end.
+// The columns first .. last (at most a block) of a magnitude row whose
+// magnitude is above tau, as bits from the lowest for the first column: a
+// block's edge pixels are then taken in one loop, whose end is mispredicted
+// once a block rather than once every eight columns.
 NXR_VECTOR_CLONES
-void MarkStrong(const float* row, int first, int last, float tau, std::uint8_t* flags) {
+std::uint64_t StrongColumns(const float* row, int first, int last, float tau) {
+  static_assert(nxr::kGradientBlockColumns == 64);
+  alignas(16) std::uint8_t flags[nxr::kGradientBlockColumns];
   const int count = last - first + 1;
   for (int i = 0; i < nxr::kGradientBlockColumns; ++i)
-    flags[i] = i < count && row[first + std::min(i, count - 1)] > tau ? 1 : 0;
+    flags[i] = i < count && row[first + std::min(i, count - 1)] > tau ? 0xff : 0;
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i sixteen = _mm_load_si128(reinterpret_cast<const __m128i*>(flags + 16 * k));
+    bits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(sixteen))) << (16 * k);
+  }
+  return bits;
 }
 
 int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, float tau,
@@ -363,9 +373,6 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
   const bool sobel = op == 0 || op == 2 || op == 3;
   std::vector<float> histogram;
   int guesses[nxr::kGradientBlockColumns];
-  // One byte per column of a block, 1 where the magnitude is above tau, 0
-  // elsewhere and past the block's last column.
-  alignas(8) std::uint8_t strongFlags[nxr::kGradientBlockColumns];
   try {
     histogram.assign(static_cast<std::size_t>(bins), 0.0f);
     // A raw bin of `bins` (a direction of pi rounded up) counts in bin 0's
@@ -391,51 +398,47 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
         const int guessFirst = std::max(first, 1), guessLast = std::min(last, planes.width - 2);
         const bool guessed = sobel && y >= 1 && y <= planes.height - 2 && guessFirst <= guessLast;
         const float* row = planes.MagnitudeRow(y);
-        MarkStrong(row, first, last, tau, strongFlags);
         // Guesses are made from the first edge pixel off the grid's axes to
         // the block's end, in one call: a symbol square to the camera has
         // few such pixels, a tilted or textured one many in every block.
         int guessedUpTo = -1;
-        // The flags eight columns at a time, each set column in order (the
-        // lowest byte of a word is its first column).
-        static_assert(std::endian::native == std::endian::little);
-        for (int word = 0; word * 8 <= last - first; ++word) {
-          std::uint64_t flags;
-          std::memcpy(&flags, strongFlags + word * 8, sizeof flags);
-          for (; flags != 0; flags &= flags - 1) {
-            const int x = first + word * 8 + std::countr_zero(flags) / 8;
-            const float m = row[x];
-            int raw;
-            if (sobel) {
-              // A guess made with an earlier pixel's spares the components.
-              const bool inChunk = x <= guessedUpTo;
-              int guess = inChunk ? guesses[x - guessFirst] : -1;
-              if (guess < 0) {
-                const SobelComponents g = SobelAt(tool, planes.width, x, y);
-                if (!inChunk && g.gx != 0.0f && g.gy != 0.0f && guessed && x >= guessFirst &&
-                    x <= guessLast) {
-                  const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
-                  guessedUpTo = guessLast;
-                  GuessSobelDirectionBins(mid - planes.width, mid, mid + planes.width, x, guessedUpTo,
-                                          op, binWidth, guesses + (x - guessFirst));
-                  guess = guesses[x - guessFirst];
-                }
-                raw = guess >= 0 ? guess : static_cast<int>(DirectionOf(g) / binWidth);
-              } else {
-                raw = guess;
+        for (std::uint64_t strong = StrongColumns(row, first, last, tau); strong != 0; strong &= strong - 1) {
+          const int x = first + std::countr_zero(strong);
+          const float m = row[x];
+          int raw;
+          if (sobel) {
+            // A guess made with an earlier pixel's spares the components.
+            const bool inChunk = x <= guessedUpTo;
+            int guess = inChunk ? guesses[x - guessFirst] : -1;
+            if (guess < 0) {
+              const SobelComponents g = SobelAt(tool, planes.width, x, y);
+              if (!inChunk && g.gx != 0.0f && g.gy != 0.0f && guessed && x >= guessFirst &&
+                  x <= guessLast) {
+                const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
+                guessedUpTo = guessLast;
+                // Begun early enough for whole vectors of sixteen where the
+                // block allows: the guesses before x go unread, and a loop's
+                // scalar remainder costs several times as much a column.
+                const int from = std::max(guessFirst, guessLast + 1 - (guessLast - x + 16) / 16 * 16);
+                GuessSobelDirectionBins(mid - planes.width, mid, mid + planes.width, from, guessedUpTo,
+                                        op, binWidth, guesses + (from - guessFirst));
+                guess = guesses[x - guessFirst];
               }
+              raw = guess >= 0 ? guess : static_cast<int>(DirectionOf(g) / binWidth);
             } else {
-              raw = static_cast<int>(tool.direction[static_cast<std::size_t>(y) * planes.width + x] / binWidth);
+              raw = guess;
             }
-            const int bin = raw == bins ? 0 : raw;
-            if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
-            histogram[bin] += m;
-            BinSums& sums = binSums[static_cast<std::size_t>(raw)];
-            const double w = static_cast<double>(m);
-            sums.x += static_cast<double>(x) * w;
-            sums.y += static_cast<double>(y) * w;
-            sums.magnitude += w;
+          } else {
+            raw = static_cast<int>(tool.direction[static_cast<std::size_t>(y) * planes.width + x] / binWidth);
           }
+          const int bin = raw == bins ? 0 : raw;
+          if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
+          histogram[bin] += m;
+          BinSums& sums = binSums[static_cast<std::size_t>(raw)];
+          const double w = static_cast<double>(m);
+          sums.x += static_cast<double>(x) * w;
+          sums.y += static_cast<double>(y) * w;
+          sums.magnitude += w;
         }
       }
     }
