@@ -119,6 +119,12 @@ void GuessSobelDirectionBinsPlain(const float* down, const float* mid, const flo
                                   int op, float binWidth, int* out);
 void GuessSobelDirectionBinsAvx2(const float* down, const float* mid, const float* up, int first, int last,
                                  int op, float binWidth, int* out);
+// The columns first .. last (at most a block of 64) of a magnitude row whose
+// magnitude is above tau, as bits from the lowest for the first column: the
+// plain loop and, for processors with AVX-512 (which location then takes),
+// the AVX-512 kernel.
+std::uint64_t StrongColumnsPlain(const float* row, int first, int last, float tau);
+std::uint64_t StrongColumnsAvx512(const float* row, int first, int last, float tau);
 // Whether the magnitudes above tau sampled along the segment from (x1, y1)
 // to (x2, y2), summed in float in sample order, fall below reference: the
 // test that ends location's walks along the bars.

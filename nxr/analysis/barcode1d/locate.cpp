@@ -344,12 +344,10 @@ void PrefetchRowAbove(const float* grey, const Planes& planes, const nxr::GridRe
   }
 }
 
-// The columns first .. last (at most a block) of a magnitude row whose
-// magnitude is above tau, as bits from the lowest for the first column: a
-// block's edge pixels are then taken in one loop, whose end is mispredicted
-// once a block rather than once every eight columns.
+}  // namespace
+
 NXR_VECTOR_CLONES
-std::uint64_t StrongColumns(const float* row, int first, int last, float tau) {
+std::uint64_t StrongColumnsPlain(const float* row, int first, int last, float tau) {
   static_assert(nxr::kGradientBlockColumns == 64);
   alignas(16) std::uint8_t flags[nxr::kGradientBlockColumns];
   const int count = last - first + 1;
@@ -361,6 +359,30 @@ std::uint64_t StrongColumns(const float* row, int first, int last, float tau) {
     bits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(sixteen))) << (16 * k);
   }
   return bits;
+}
+
+// Four comparisons of sixteen, each giving its bits; the columns past the
+// last are not read.
+[[gnu::target("avx512f")]] std::uint64_t StrongColumnsAvx512(const float* row, int first, int last, float tau) {
+  const __m512 threshold = _mm512_set1_ps(tau);
+  const int count = last - first + 1;
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 4 && 16 * k < count; ++k) {
+    const int left = count - 16 * k;
+    const auto lanes = static_cast<__mmask16>(left >= 16 ? 0xffff : (1u << left) - 1);
+    const __m512 sixteen = _mm512_maskz_loadu_ps(lanes, row + first + 16 * k);
+    bits |= static_cast<std::uint64_t>(_mm512_mask_cmp_ps_mask(lanes, sixteen, threshold, _CMP_GT_OQ)) << (16 * k);
+  }
+  return bits;
+}
+
+namespace {
+
+// A block's edge pixels are taken from the mask in one loop, whose end is
+// mispredicted once a block rather than once every eight columns.
+std::uint64_t StrongColumns(const float* row, int first, int last, float tau) {
+  if (CpuHasAvx512F()) return StrongColumnsAvx512(row, first, last, tau);
+  return StrongColumnsPlain(row, first, last, tau);
 }
 
 int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, float tau,

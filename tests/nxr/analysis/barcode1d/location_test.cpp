@@ -457,6 +457,29 @@ TEST(QuantisedSobelBlockMaxima, KernelsAreThePlainLoopAndTheBoundHolds) {
   }
 }
 
+// A block's strong columns as bits: the AVX-512 kernel gives the plain
+// loop's, which sets exactly the columns above tau (ties to tau not), for
+// every stretch of a block, cut anywhere, and no column past the last.
+TEST(StrongColumns, KernelIsThePlainLoopAndMarksTheColumnsAboveTau) {
+  cv::RNG rng(5);
+  std::vector<float> row(200);
+  for (float& m : row) m = static_cast<float>(rng.uniform(0, 8));  // many ties
+  for (const float tau : {0.0f, 3.0f, 3.5f, 7.0f}) {
+    for (int first = 0; first < 70; first += 3)
+      for (int count = 1; count <= 64; ++count) {
+        const int last = first + count - 1;
+        std::uint64_t expected = 0;
+        for (int i = 0; i < count; ++i)
+          if (row[static_cast<std::size_t>(first + i)] > tau) expected |= std::uint64_t{1} << i;
+        SCOPED_TRACE("tau " + std::to_string(tau) + ", columns " + std::to_string(first) + " .. " +
+                     std::to_string(last));
+        ASSERT_EQ(nxr::barcode1d::StrongColumnsPlain(row.data(), first, last, tau), expected);
+        if (nxr::CpuHasAvx512F())
+          ASSERT_EQ(nxr::barcode1d::StrongColumnsAvx512(row.data(), first, last, tau), expected);
+      }
+  }
+}
+
 // Whether a segment's edge sum falls below a reference is decided as the
 // float sum taken sample by sample decides it, also where that sum has lost
 // most of its terms to rounding (a huge first term swallows the ones after
