@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <immintrin.h>
 
@@ -15,7 +16,6 @@
 #include "nxr/core/row_bands.h"
 #include "nxr/kernels/angles.h"
 #include "nxr/kernels/kernels.h"
-#include "nxr/kernels/sobel_avx2.h"
 
 namespace nxr {
 namespace {
@@ -280,73 +280,170 @@ void GradientRowBlockMaxima(const float* row, int width, float* out) { RowBlockM
 
 namespace {
 
-// The Sobel magnitudes of columns j .. j + 7 in GradientMagnitudeRows' order
-// of operations.
+// The integer Sobel magnitude of column j over quantised rows.
 template <SobelKind kind>
-[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256 SobelEight(const float* down,
-                                                                          const float* mid,
-                                                                          const float* up, int j) {
-  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-  __m256 m = _mm256_setzero_ps();
-  if constexpr (kind != SobelKind::kHorizontal) {
-    const __m256 gy = SobelGyAvx2(down, up, j);
-    m = _mm256_and_ps(gy, absMask);
+[[gnu::always_inline]] inline int QuantisedMagnitude(const std::int16_t* down, const std::int16_t* mid,
+                                                     const std::int16_t* up, int j) {
+  const int gy = (up[j - 1] + 2 * up[j] + up[j + 1]) - (down[j - 1] + 2 * down[j] + down[j + 1]);
+  const int gx = (down[j + 1] + 2 * mid[j + 1] + up[j + 1]) - (down[j - 1] + 2 * mid[j - 1] + up[j - 1]);
+  if constexpr (kind == SobelKind::kHorizontal) return std::abs(gx);
+  if constexpr (kind == SobelKind::kVertical) return std::abs(gy);
+  return std::abs(gx) + std::abs(gy);
+}
+
+// Each block's largest over its interior columns lo .. hi.
+template <SobelKind kind>
+void SobelQuantisedLoop(const std::int16_t* down, const std::int16_t* mid, const std::int16_t* up, int width,
+                        std::uint16_t* out) {
+  for (int first = 0, b = 0; first < width; first += kGradientBlockColumns, ++b) {
+    const int lo = std::max(first, 1), hi = std::min(first + kGradientBlockColumns - 1, width - 2);
+    int m = 0;
+    for (int j = lo; j <= hi; ++j) m = std::max(m, QuantisedMagnitude<kind>(down, mid, up, j));
+    out[b] = static_cast<std::uint16_t>(m);
   }
+}
+
+// (a + 2 b) + c of sixteen 16-bit lanes from each.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i TapSum16(const std::int16_t* a, const std::int16_t* b,
+                                                                    const std::int16_t* c) {
+  const __m256i bb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+  return _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), _mm256_add_epi16(bb, bb)),
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)));
+}
+
+// The integer magnitudes of columns j .. j + 15. The components stay
+// within +/- 32640 and their absolute values add up to at most 65280, an
+// unsigned 16-bit sum.
+template <SobelKind kind>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i QuantisedSixteen(const std::int16_t* down,
+                                                                            const std::int16_t* mid,
+                                                                            const std::int16_t* up, int j) {
+  __m256i m = _mm256_setzero_si256();
+  if constexpr (kind != SobelKind::kHorizontal)
+    m = _mm256_abs_epi16(_mm256_sub_epi16(TapSum16(up + j - 1, up + j, up + j + 1),
+                                          TapSum16(down + j - 1, down + j, down + j + 1)));
   if constexpr (kind != SobelKind::kVertical) {
-    const __m256 gx = SobelGxAvx2(down, mid, up, j);
-    const __m256 ax = _mm256_and_ps(gx, absMask);
-    m = kind == SobelKind::kBoth ? _mm256_add_ps(m, ax) : ax;
+    const __m256i ax = _mm256_abs_epi16(_mm256_sub_epi16(TapSum16(down + j + 1, mid + j + 1, up + j + 1),
+                                                         TapSum16(down + j - 1, mid + j - 1, up + j - 1)));
+    m = kind == SobelKind::kBoth ? _mm256_add_epi16(m, ax) : ax;
   }
   return m;
 }
 
-// Each block's largest Sobel magnitude of an interior row, the magnitudes
-// kept in registers. A block's last eight columns may overlap the ones
-// before: a maximum takes a sample twice to no effect, and none is NaN.
+// A block's last sixteen columns may overlap the ones before: a maximum
+// takes a sample twice to no effect.
 template <SobelKind kind>
-[[gnu::target("avx2,fma")]] void SobelBlockMaximaAvx2(const float* down, const float* mid,
-                                                     const float* up, int width, float* out) {
+[[gnu::target("avx2")]] void SobelQuantisedAvx2(const std::int16_t* down, const std::int16_t* mid,
+                                               const std::int16_t* up, int width, std::uint16_t* out) {
   for (int first = 0, b = 0; first < width; first += kGradientBlockColumns, ++b) {
     const int lo = std::max(first, 1), hi = std::min(first + kGradientBlockColumns - 1, width - 2);
-    float m = 0.0f;
-    if (hi - lo + 1 >= 8) {
-      __m256 lanes = _mm256_setzero_ps();
-      for (int j = lo; j + 7 <= hi; j += 8) lanes = _mm256_max_ps(lanes, SobelEight<kind>(down, mid, up, j));
-      lanes = _mm256_max_ps(lanes, SobelEight<kind>(down, mid, up, hi - 7));
-      const __m128 half = _mm_max_ps(_mm256_castps256_ps128(lanes), _mm256_extractf128_ps(lanes, 1));
-      const __m128 quarter = _mm_max_ps(half, _mm_movehl_ps(half, half));
-      m = _mm_cvtss_f32(_mm_max_ss(quarter, _mm_shuffle_ps(quarter, quarter, 1)));
-    } else if (lo <= hi) {
-      float row[kGradientBlockColumns];
-      SobelMagnitudeLoop<kind>(down + lo, mid + lo, up + lo, row, 0, hi - lo);
-      for (int j = 0; j <= hi - lo; ++j) m = std::max(m, row[j]);
+    int m = 0;
+    if (hi - lo + 1 >= 16) {
+      __m256i lanes = _mm256_setzero_si256();
+      for (int j = lo; j + 15 <= hi; j += 16) lanes = _mm256_max_epu16(lanes, QuantisedSixteen<kind>(down, mid, up, j));
+      lanes = _mm256_max_epu16(lanes, QuantisedSixteen<kind>(down, mid, up, hi - 15));
+      // The largest of eight unsigned lanes is the complement of the
+      // smallest complement.
+      const __m128i half = _mm_max_epu16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+      m = 0xffff - _mm_extract_epi16(_mm_minpos_epu16(_mm_xor_si128(half, _mm_set1_epi16(-1))), 0);
+    } else {
+      for (int j = lo; j <= hi; ++j) m = std::max(m, QuantisedMagnitude<kind>(down, mid, up, j));
     }
-    out[b] = m;
+    out[b] = static_cast<std::uint16_t>(m);
   }
+}
+
+// The same thirty-two columns at a time; the two halves of a block may
+// overlap as well.
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline __m512i TapSum32(const std::int16_t* a,
+                                                                                const std::int16_t* b,
+                                                                                const std::int16_t* c) {
+  const __m512i bb = _mm512_loadu_si512(b);
+  return _mm512_add_epi16(_mm512_add_epi16(_mm512_loadu_si512(a), _mm512_add_epi16(bb, bb)),
+                          _mm512_loadu_si512(c));
+}
+
+template <SobelKind kind>
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline __m512i QuantisedThirtyTwo(
+    const std::int16_t* down, const std::int16_t* mid, const std::int16_t* up, int j) {
+  __m512i m = _mm512_setzero_si512();
+  if constexpr (kind != SobelKind::kHorizontal)
+    m = _mm512_abs_epi16(_mm512_sub_epi16(TapSum32(up + j - 1, up + j, up + j + 1),
+                                          TapSum32(down + j - 1, down + j, down + j + 1)));
+  if constexpr (kind != SobelKind::kVertical) {
+    const __m512i ax = _mm512_abs_epi16(_mm512_sub_epi16(TapSum32(down + j + 1, mid + j + 1, up + j + 1),
+                                                         TapSum32(down + j - 1, mid + j - 1, up + j - 1)));
+    m = kind == SobelKind::kBoth ? _mm512_add_epi16(m, ax) : ax;
+  }
+  return m;
+}
+
+template <SobelKind kind>
+[[gnu::target("avx512f,avx512bw")]] void SobelQuantisedAvx512(const std::int16_t* down, const std::int16_t* mid,
+                                                             const std::int16_t* up, int width,
+                                                             std::uint16_t* out) {
+  for (int first = 0, b = 0; first < width; first += kGradientBlockColumns, ++b) {
+    const int lo = std::max(first, 1), hi = std::min(first + kGradientBlockColumns - 1, width - 2);
+    int m = 0;
+    if (hi - lo + 1 >= 32) {
+      // A block's at most 64 columns are its first and its last 32.
+      const __m512i lanes = _mm512_max_epu16(QuantisedThirtyTwo<kind>(down, mid, up, lo),
+                                             QuantisedThirtyTwo<kind>(down, mid, up, hi - 31));
+      // Masked extractions, every lane written: g++ 12 takes the plain
+      // forms' undefined source for a read.
+      const __m256i quarter =
+          _mm256_max_epu16(_mm512_maskz_extracti64x4_epi64(0xff, lanes, 0), _mm512_maskz_extracti64x4_epi64(0xff, lanes, 1));
+      const __m128i half = _mm_max_epu16(_mm256_castsi256_si128(quarter), _mm256_extracti128_si256(quarter, 1));
+      m = 0xffff - _mm_extract_epi16(_mm_minpos_epu16(_mm_xor_si128(half, _mm_set1_epi16(-1))), 0);
+    } else {
+      for (int j = lo; j <= hi; ++j) m = std::max(m, QuantisedMagnitude<kind>(down, mid, up, j));
+    }
+    out[b] = static_cast<std::uint16_t>(m);
+  }
+}
+
+NXR_VECTOR_CLONES
+void QuantiseLoop(const float* grey, int width, std::int16_t* out) {
+  for (int x = 0; x < width; ++x)
+    out[x] = static_cast<std::int16_t>(std::nearbyint(grey[x] * static_cast<float>(kQuantisedGreyScale)));
 }
 
 }  // namespace
 
-void GradientMagnitudeRows::BlockMaxima(const float* down, const float* mid, const float* up, int width,
-                                        float* out) const {
-  // Processors with AVX-512 keep the widest clone below.
-  if (width >= 3 && CpuHasAvx2Fma() && !CpuHasAvx512F() && (operator_ == 0 || operator_ == 2 || operator_ == 3)) {
-    if (operator_ == 0) return SobelBlockMaximaAvx2<SobelKind::kBoth>(down, mid, up, width, out);
-    if (operator_ == 2) return SobelBlockMaximaAvx2<SobelKind::kHorizontal>(down, mid, up, width, out);
-    return SobelBlockMaximaAvx2<SobelKind::kVertical>(down, mid, up, width, out);
-  }
-  // A chunk of whole blocks at a time, on the stack.
-  constexpr int kChunk = 16 * kGradientBlockColumns;
-  float chunk[kChunk];
-  for (int c0 = 0; c0 < width; c0 += kChunk) {
-    const int count = std::min(kChunk, width - c0);
-    // chunk[j] is column c0 + j; the row's first and last columns are 0.
-    const int jFirst = std::max(1, c0) - c0, jLast = std::min(width - 2, c0 + count - 1) - c0;
-    if (c0 == 0) chunk[0] = 0.0f;
-    if (c0 + count == width) chunk[count - 1] = 0.0f;
-    if (jFirst <= jLast) Row(down + c0, mid + c0, up + c0, chunk, jFirst, jLast);
-    RowBlockMaxima(chunk, count, out + c0 / kGradientBlockColumns);
-  }
+void QuantiseGreyRow(const float* grey, int width, std::int16_t* out) { QuantiseLoop(grey, width, out); }
+
+void SobelQuantisedBlockMaximaPlain(int edgeOperator, const std::int16_t* down, const std::int16_t* mid,
+                                    const std::int16_t* up, int width, std::uint16_t* out) {
+  if (edgeOperator == 2) return SobelQuantisedLoop<SobelKind::kHorizontal>(down, mid, up, width, out);
+  if (edgeOperator == 3) return SobelQuantisedLoop<SobelKind::kVertical>(down, mid, up, width, out);
+  SobelQuantisedLoop<SobelKind::kBoth>(down, mid, up, width, out);
+}
+
+void SobelQuantisedBlockMaximaAvx2(int edgeOperator, const std::int16_t* down, const std::int16_t* mid,
+                                   const std::int16_t* up, int width, std::uint16_t* out) {
+  if (edgeOperator == 2) return SobelQuantisedAvx2<SobelKind::kHorizontal>(down, mid, up, width, out);
+  if (edgeOperator == 3) return SobelQuantisedAvx2<SobelKind::kVertical>(down, mid, up, width, out);
+  SobelQuantisedAvx2<SobelKind::kBoth>(down, mid, up, width, out);
+}
+
+void SobelQuantisedBlockMaximaAvx512(int edgeOperator, const std::int16_t* down, const std::int16_t* mid,
+                                     const std::int16_t* up, int width, std::uint16_t* out) {
+  if (edgeOperator == 2) return SobelQuantisedAvx512<SobelKind::kHorizontal>(down, mid, up, width, out);
+  if (edgeOperator == 3) return SobelQuantisedAvx512<SobelKind::kVertical>(down, mid, up, width, out);
+  SobelQuantisedAvx512<SobelKind::kBoth>(down, mid, up, width, out);
+}
+
+void SobelQuantisedBlockMaxima(int edgeOperator, const std::int16_t* down, const std::int16_t* mid,
+                               const std::int16_t* up, int width, std::uint16_t* out) {
+  if (CpuHasAvx512Bw()) return SobelQuantisedBlockMaximaAvx512(edgeOperator, down, mid, up, width, out);
+  if (CpuHasAvx2()) return SobelQuantisedBlockMaximaAvx2(edgeOperator, down, mid, up, width, out);
+  SobelQuantisedBlockMaximaPlain(edgeOperator, down, mid, up, width, out);
+}
+
+float SobelQuantisedSlack(int edgeOperator) {
+  const float perComponent = 1.0f / 8.0f + 1.0f / 64.0f;
+  return edgeOperator == 2 || edgeOperator == 3 ? perComponent : 2.0f * perComponent;
 }
 
 int ComputeKernelGradient(const ImageBuffer* image, ROI roi, const GradientPlanes& out,

@@ -4,6 +4,8 @@
 // sample (x, y) at x + y * w, y an internal row.
 #pragma once
 
+#include <cstdint>
+
 #include "nxr/kernels/kernels.h"
 #include "nxr/types.h"
 
@@ -65,11 +67,6 @@ class GradientMagnitudeRows {
   // kernel tables are missing.
   int Prepare(int edgeOperator);
   void Row(const float* down, const float* mid, const float* up, float* out, int first, int last) const;
-  // The largest magnitude of each block of kGradientBlockColumns columns of
-  // the interior row whose neighbours are down and up, its first and last
-  // columns taken as 0: what GradientRowBlockMaxima gives of the row of
-  // `width` samples that Row makes, the Sobel operators' without storing it.
-  void BlockMaxima(const float* down, const float* mid, const float* up, int width, float* out) const;
 
  private:
   int operator_ = 0;
@@ -81,5 +78,43 @@ class GradientMagnitudeRows {
 // The largest of each block of kGradientBlockColumns samples of a row of
 // `width` samples, none of them NaN, into out[0 .. GradientBlocksPerRow(width) - 1].
 void GradientRowBlockMaxima(const float* row, int width, float* out);
+
+// Bounds of the Sobel operators' block maxima for a search that only needs
+// to know which blocks may hold a strong edge: the grey values (each in
+// 0 .. 255) rounded to steps of 1 / kQuantisedGreyScale, and the operator
+// taken exactly in integers over them. The float magnitude over the grey
+// values then lies within SobelQuantisedSlack(op) of the integer one over
+// kQuantisedGreyScale, for every pixel and so for every block's maximum.
+constexpr int kQuantisedGreyScale = 32;
+
+// out[x] = grey[x] x kQuantisedGreyScale rounded to the nearest integer
+// (ties to even), x in 0 .. width - 1.
+void QuantiseGreyRow(const float* grey, int width, std::int16_t* out);
+
+// The largest integer magnitude of the Sobel operator (0 both components,
+// 2 horizontal, 3 vertical) over quantised rows, for each block of
+// kGradientBlockColumns columns of the interior row mid whose neighbours are
+// down and up, its first and last columns taken as 0, into
+// out[0 .. GradientBlocksPerRow(width) - 1]. Every sum fits 16 bits: a
+// component is at most 4 x 255 x kQuantisedGreyScale.
+void SobelQuantisedBlockMaxima(int edgeOperator, const std::int16_t* down, const std::int16_t* mid,
+                               const std::int16_t* up, int width, std::uint16_t* out);
+// The plain loop and the AVX2 and AVX-512 (BW) kernels that
+// SobelQuantisedBlockMaxima picks on processors with them, exposed for the
+// test that compares them.
+void SobelQuantisedBlockMaximaPlain(int edgeOperator, const std::int16_t* down, const std::int16_t* mid,
+                                    const std::int16_t* up, int width, std::uint16_t* out);
+void SobelQuantisedBlockMaximaAvx2(int edgeOperator, const std::int16_t* down, const std::int16_t* mid,
+                                   const std::int16_t* up, int width, std::uint16_t* out);
+void SobelQuantisedBlockMaximaAvx512(int edgeOperator, const std::int16_t* down, const std::int16_t* mid,
+                                     const std::int16_t* up, int width, std::uint16_t* out);
+
+// How far the float Sobel magnitude of grey values in 0 .. 255 lies at most
+// from the integer one over their quantised values, divided by
+// kQuantisedGreyScale. Each grey value is within 1 / (2 kQuantisedGreyScale)
+// of its quantised one and each component weighs eight of them at most,
+// so a component moves by 1/8 at most; the float sums, below 2048, round
+// off less than 2^-11 more. Hence 1/8 + 1/64 a component.
+float SobelQuantisedSlack(int edgeOperator);
 
 }  // namespace nxr

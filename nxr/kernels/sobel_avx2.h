@@ -1,5 +1,5 @@
-// The Sobel operator's three-tap sums for processors with AVX2 and FMA,
-// shared by the gradient's block maxima and the 1D tool's direction guesses.
+// The Sobel operator's three-tap sums for processors with AVX2 and FMA, as
+// the 1D tool's direction guesses take them.
 #pragma once
 
 #include <immintrin.h>

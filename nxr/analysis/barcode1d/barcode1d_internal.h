@@ -41,15 +41,20 @@ struct BarCode1DStructure {
   std::vector<float> grey;       // width x height, row 0 at the bottom
   int grayscaleVariable = 3;
   std::vector<float> magnitude;  // gradient planes of the whole image
-  // With the Sobel operators, location's pass over the whole frame keeps
-  // each row's block maxima alone, and the magnitudes of a block (as the
-  // block maxima's) are made from the grey plane when location first reads
-  // them (1 here until then, block b of row y at b x height + y): the blocks
-  // it reads are those around the symbol. Empty: every magnitude is made.
+  // With the Sobel operators, the preparation bounds each block's largest
+  // magnitude alone, and the magnitudes of a block are made from the grey
+  // plane when location first reads them (1 here until then, block b of row
+  // y at b x height + y): the blocks it reads are those around the symbol.
+  // Empty: every magnitude is made.
   std::vector<std::uint8_t> magnitudeBlockPending;
-  // The magnitude's largest value in each block of nxr::kGradientBlockColumns
-  // columns of each row, made with the magnitude (all 0 before the first).
-  std::vector<float> magnitudeBlockMaxima;
+  // A bound of the magnitude's largest value in each block of
+  // nxr::kGradientBlockColumns columns of each row (block b of row y at
+  // y x GradientBlocksPerRow(width) + b), at most magnitudeBlockSpread above
+  // it: the Sobel operators' from their quantised form, made with the grey
+  // plane; the kernel gradient's maxima themselves, made with the magnitude
+  // (all 0 before the first).
+  std::vector<float> magnitudeBlockBounds;
+  float magnitudeBlockSpread = 0.0f;
   // Radians in [0, pi), filled only when the kernel gradient was prepared:
   // location reads a direction only where the magnitude is strong, so the
   // Sobel operators leave it to SobelDirection there.
@@ -80,6 +85,11 @@ inline int FindTool(const ImageBuffer* image, BarCode1DStructure** tool) {
   return nxr::CheckStructure(image, kBarcode1DFamily, tool);
 }
 
+// The grey plane of a preparation for the Sobel operator op (0, 2 or 3)
+// and, from each row while it is in the cache, the bounds of the operator's
+// block maxima.
+void MakeGreyPlaneAndBlockBounds(BarCode1DStructure& tool, const ImageBuffer& image, int op);
+
 // Makes the gradient planes of the last preparation if they are still
 // pending; the status of the kernel operators' gradient, 0 for the others.
 int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image);
@@ -109,6 +119,12 @@ void GuessSobelDirectionBinsPlain(const float* down, const float* mid, const flo
                                   int op, float binWidth, int* out);
 void GuessSobelDirectionBinsAvx2(const float* down, const float* mid, const float* up, int first, int last,
                                  int op, float binWidth, int* out);
+// The columns first .. last (at most a block of 64) of a magnitude row whose
+// magnitude is above tau, as bits from the lowest for the first column: the
+// plain loop and, for processors with AVX-512 (which location then takes),
+// the AVX-512 kernel.
+std::uint64_t StrongColumnsPlain(const float* row, int first, int last, float tau);
+std::uint64_t StrongColumnsAvx512(const float* row, int first, int last, float tau);
 // Whether the magnitudes above tau sampled along the segment from (x1, y1)
 // to (x2, y2), summed in float in sample order, fall below reference: the
 // test that ends location's walks along the bars.

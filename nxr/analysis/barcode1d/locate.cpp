@@ -17,6 +17,7 @@
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
 #include "nxr/core/boundary.h"
 #include "nxr/core/dispatch.h"
+#include "nxr/core/grayscale.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/row_bands.h"
@@ -235,31 +236,60 @@ RoiBlocks BlocksOf(const nxr::GridRegion& roi) {
   return {roi.left / nxr::kGradientBlockColumns, roi.right / nxr::kGradientBlockColumns};
 }
 
-// Each ROI block's largest magnitude, row by row from the ROI's bottom row,
-// in blockMaxima: the gradient's own where the block lies wholly inside the
-// ROI, else taken over the ROI's columns of it. Returns the largest of them.
+// Each ROI block's bound of its largest magnitude, row by row from the
+// ROI's bottom row, in blockMaxima: none is below the block's largest
+// magnitude, so a block whose bound is not above tau holds no edge pixel.
+// A block wholly inside the ROI takes the gradient's bound, one cut by the
+// ROI its maximum over the ROI's columns. Returns the largest magnitude
+// itself: every block whose bound reaches the largest of the blocks' lowest
+// possible maxima may hold it, and those take their maxima (their
+// magnitudes, made here, are the edge pixels' blocks that location reads
+// next).
 float FindBlockMaxima(const Planes& planes, const nxr::GridRegion& roi,
                       std::vector<float>& blockMaxima) {
   const RoiBlocks blocks = BlocksOf(roi);
   const int perRow = nxr::GradientBlocksPerRow(planes.width);
+  const float spread = planes.tool.magnitudeBlockSpread;
   blockMaxima.resize(static_cast<std::size_t>(roi.top - roi.bottom + 1) * blocks.Count());
+  const auto whole = [&](int b) {
+    const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
+    return first == b * nxr::kGradientBlockColumns &&
+           (last == first + nxr::kGradientBlockColumns - 1 || last == planes.width - 1);
+  };
+  const auto maximum = [&](int b, int y) {
+    const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
+    planes.MakeMagnitudes(first, last, y, y);
+    const float* row = planes.MagnitudeRow(y);
+    float m = 0.0f;
+    for (int x = first; x <= last; ++x) m = std::max(m, row[x]);
+    return m;
+  };
   float* out = blockMaxima.data();
+  float lowest = 0.0f;  // the largest maximum is at least this
+  for (int y = roi.bottom; y <= roi.top; ++y) {
+    const float* bounds = planes.tool.magnitudeBlockBounds.data() + static_cast<std::size_t>(y) * perRow;
+    for (int b = blocks.first; b <= blocks.last; ++b) {
+      const bool bounded = whole(b);
+      const float m = bounded ? bounds[b] : maximum(b, y);
+      *out++ = m;
+      lowest = std::max(lowest, bounded ? m - spread : m);
+    }
+  }
   float largest = 0.0f;
   for (int y = roi.bottom; y <= roi.top; ++y) {
-    const float* whole =
-        planes.tool.magnitudeBlockMaxima.data() + static_cast<std::size_t>(y) * perRow;
-    for (int b = blocks.first; b <= blocks.last; ++b) {
-      const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
-      float m = 0.0f;
-      if (first == b * nxr::kGradientBlockColumns &&
-          (last == first + nxr::kGradientBlockColumns - 1 || last == planes.width - 1))
-        m = whole[b];
-      else {
-        planes.MakeMagnitudes(first, last, y, y);
-        const float* row = planes.MagnitudeRow(y);
-        for (int x = first; x <= last; ++x) m = std::max(m, row[x]);
-      }
-      *out++ = m;
+    float* row = blockMaxima.data() + static_cast<std::size_t>(y - roi.bottom) * blocks.Count();
+    // The row's candidates' magnitudes made at once: on a flat frame every
+    // block is one.
+    int firstCandidate = blocks.last + 1, lastCandidate = blocks.first - 1;
+    for (int b = blocks.first; b <= blocks.last; ++b)
+      if (row[b - blocks.first] >= lowest) firstCandidate = std::min(firstCandidate, b), lastCandidate = b;
+    if (firstCandidate > lastCandidate) continue;
+    if (spread > 0.0f)
+      planes.MakeMagnitudes(blocks.FirstColumn(roi, firstCandidate), blocks.LastColumn(roi, lastCandidate), y, y);
+    for (int b = firstCandidate; b <= lastCandidate; ++b) {
+      float& m = row[b - blocks.first];
+      if (m < lowest) continue;
+      if (spread > 0.0f && whole(b)) m = maximum(b, y);
       largest = std::max(largest, m);
     }
   }
@@ -314,13 +344,45 @@ void PrefetchRowAbove(const float* grey, const Planes& planes, const nxr::GridRe
   }
 }
 
-// The flags of columns first .. last (at most a block) of a magnitude row,
-// zeros after them up to the block's end.
+}  // namespace
+
 NXR_VECTOR_CLONES
-void MarkStrong(const float* row, int first, int last, float tau, std::uint8_t* flags) {
+std::uint64_t StrongColumnsPlain(const float* row, int first, int last, float tau) {
+  static_assert(nxr::kGradientBlockColumns == 64);
+  alignas(16) std::uint8_t flags[nxr::kGradientBlockColumns];
   const int count = last - first + 1;
   for (int i = 0; i < nxr::kGradientBlockColumns; ++i)
-    flags[i] = i < count && row[first + std::min(i, count - 1)] > tau ? 1 : 0;
+    flags[i] = i < count && row[first + std::min(i, count - 1)] > tau ? 0xff : 0;
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i sixteen = _mm_load_si128(reinterpret_cast<const __m128i*>(flags + 16 * k));
+    bits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(sixteen))) << (16 * k);
+  }
+  return bits;
+}
+
+// Four comparisons of sixteen, each giving its bits; the columns past the
+// last are not read.
+[[gnu::target("avx512f")]] std::uint64_t StrongColumnsAvx512(const float* row, int first, int last, float tau) {
+  const __m512 threshold = _mm512_set1_ps(tau);
+  const int count = last - first + 1;
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 4 && 16 * k < count; ++k) {
+    const int left = count - 16 * k;
+    const auto lanes = static_cast<__mmask16>(left >= 16 ? 0xffff : (1u << left) - 1);
+    const __m512 sixteen = _mm512_maskz_loadu_ps(lanes, row + first + 16 * k);
+    bits |= static_cast<std::uint64_t>(_mm512_mask_cmp_ps_mask(lanes, sixteen, threshold, _CMP_GT_OQ)) << (16 * k);
+  }
+  return bits;
+}
+
+namespace {
+
+// A block's edge pixels are taken from the mask in one loop, whose end is
+// mispredicted once a block rather than once every eight columns.
+std::uint64_t StrongColumns(const float* row, int first, int last, float tau) {
+  if (CpuHasAvx512F()) return StrongColumnsAvx512(row, first, last, tau);
+  return StrongColumnsPlain(row, first, last, tau);
 }
 
 int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, float tau,
@@ -333,9 +395,6 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
   const bool sobel = op == 0 || op == 2 || op == 3;
   std::vector<float> histogram;
   int guesses[nxr::kGradientBlockColumns];
-  // One byte per column of a block, 1 where the magnitude is above tau, 0
-  // elsewhere and past the block's last column.
-  alignas(8) std::uint8_t strongFlags[nxr::kGradientBlockColumns];
   try {
     histogram.assign(static_cast<std::size_t>(bins), 0.0f);
     // A raw bin of `bins` (a direction of pi rounded up) counts in bin 0's
@@ -361,51 +420,47 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
         const int guessFirst = std::max(first, 1), guessLast = std::min(last, planes.width - 2);
         const bool guessed = sobel && y >= 1 && y <= planes.height - 2 && guessFirst <= guessLast;
         const float* row = planes.MagnitudeRow(y);
-        MarkStrong(row, first, last, tau, strongFlags);
         // Guesses are made from the first edge pixel off the grid's axes to
         // the block's end, in one call: a symbol square to the camera has
         // few such pixels, a tilted or textured one many in every block.
         int guessedUpTo = -1;
-        // The flags eight columns at a time, each set column in order (the
-        // lowest byte of a word is its first column).
-        static_assert(std::endian::native == std::endian::little);
-        for (int word = 0; word * 8 <= last - first; ++word) {
-          std::uint64_t flags;
-          std::memcpy(&flags, strongFlags + word * 8, sizeof flags);
-          for (; flags != 0; flags &= flags - 1) {
-            const int x = first + word * 8 + std::countr_zero(flags) / 8;
-            const float m = row[x];
-            int raw;
-            if (sobel) {
-              // A guess made with an earlier pixel's spares the components.
-              const bool inChunk = x <= guessedUpTo;
-              int guess = inChunk ? guesses[x - guessFirst] : -1;
-              if (guess < 0) {
-                const SobelComponents g = SobelAt(tool, planes.width, x, y);
-                if (!inChunk && g.gx != 0.0f && g.gy != 0.0f && guessed && x >= guessFirst &&
-                    x <= guessLast) {
-                  const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
-                  guessedUpTo = guessLast;
-                  GuessSobelDirectionBins(mid - planes.width, mid, mid + planes.width, x, guessedUpTo,
-                                          op, binWidth, guesses + (x - guessFirst));
-                  guess = guesses[x - guessFirst];
-                }
-                raw = guess >= 0 ? guess : static_cast<int>(DirectionOf(g) / binWidth);
-              } else {
-                raw = guess;
+        for (std::uint64_t strong = StrongColumns(row, first, last, tau); strong != 0; strong &= strong - 1) {
+          const int x = first + std::countr_zero(strong);
+          const float m = row[x];
+          int raw;
+          if (sobel) {
+            // A guess made with an earlier pixel's spares the components.
+            const bool inChunk = x <= guessedUpTo;
+            int guess = inChunk ? guesses[x - guessFirst] : -1;
+            if (guess < 0) {
+              const SobelComponents g = SobelAt(tool, planes.width, x, y);
+              if (!inChunk && g.gx != 0.0f && g.gy != 0.0f && guessed && x >= guessFirst &&
+                  x <= guessLast) {
+                const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
+                guessedUpTo = guessLast;
+                // Begun early enough for whole vectors of sixteen where the
+                // block allows: the guesses before x go unread, and a loop's
+                // scalar remainder costs several times as much a column.
+                const int from = std::max(guessFirst, guessLast + 1 - (guessLast - x + 16) / 16 * 16);
+                GuessSobelDirectionBins(mid - planes.width, mid, mid + planes.width, from, guessedUpTo,
+                                        op, binWidth, guesses + (from - guessFirst));
+                guess = guesses[x - guessFirst];
               }
+              raw = guess >= 0 ? guess : static_cast<int>(DirectionOf(g) / binWidth);
             } else {
-              raw = static_cast<int>(tool.direction[static_cast<std::size_t>(y) * planes.width + x] / binWidth);
+              raw = guess;
             }
-            const int bin = raw == bins ? 0 : raw;
-            if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
-            histogram[bin] += m;
-            BinSums& sums = binSums[static_cast<std::size_t>(raw)];
-            const double w = static_cast<double>(m);
-            sums.x += static_cast<double>(x) * w;
-            sums.y += static_cast<double>(y) * w;
-            sums.magnitude += w;
+          } else {
+            raw = static_cast<int>(tool.direction[static_cast<std::size_t>(y) * planes.width + x] / binWidth);
           }
+          const int bin = raw == bins ? 0 : raw;
+          if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
+          histogram[bin] += m;
+          BinSums& sums = binSums[static_cast<std::size_t>(raw)];
+          const double w = static_cast<double>(m);
+          sums.x += static_cast<double>(x) * w;
+          sums.y += static_cast<double>(y) * w;
+          sums.magnitude += w;
         }
       }
     }
@@ -523,25 +578,43 @@ bool InteriorRow(int width, int height, int y) { return width >= 3 && y >= 1 && 
 
 constexpr int kMinRowsPerBand = 16;
 
-// The block maxima of every row of the Sobel operator's magnitude, the
-// magnitudes themselves left pending.
-void MakeBlockMaximaOnly(BarCode1DStructure& tool, const nxr::GradientMagnitudeRows& rows, int width,
-                         int height) {
+}  // namespace
+
+void MakeGreyPlaneAndBlockBounds(BarCode1DStructure& tool, const ImageBuffer& image, int op) {
+  const int width = image.width, height = image.height;
   const int blocks = nxr::GradientBlocksPerRow(width);
+  const float slack = nxr::SobelQuantisedSlack(op);
+  constexpr float kStep = 1.0f / static_cast<float>(nxr::kQuantisedGreyScale);
   nxr::ForEachRowBand(height, kMinRowsPerBand, [&](int first, int end) {
-    for (int y = first; y < end; ++y) {
-      float* maxima = tool.magnitudeBlockMaxima.data() + static_cast<std::size_t>(y) * blocks;
-      if (!InteriorRow(width, height, y)) {
-        std::fill(maxima, maxima + blocks, 0.0f);
-        continue;
-      }
-      const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
-      rows.BlockMaxima(mid - width, mid, mid + width, width, maxima);
+    // The quantised rows in a ring of three, row y at y % 3; the rows just
+    // below and above the band are made too. Each grey row is made in the
+    // cache and streamed to the plane, which location reads back only
+    // around the symbol.
+    std::vector<std::int16_t> quantised(static_cast<std::size_t>(3) * width);
+    std::vector<float> grey(static_cast<std::size_t>(width));
+    std::vector<std::uint16_t> maxima(static_cast<std::size_t>(blocks));
+    nxr::StreamedRows streamed;
+    const auto ring = [&](int y) { return quantised.data() + static_cast<std::ptrdiff_t>(y % 3) * width; };
+    for (int y = first; y < end; ++y)
+      if (!InteriorRow(width, height, y))
+        std::fill_n(tool.magnitudeBlockBounds.data() + static_cast<std::size_t>(y) * blocks, blocks, 0.0f);
+    for (int y = std::max(first - 1, 0); y <= std::min(end, height - 1); ++y) {
+      if (y >= first && y < end)
+        nxr::ConvertRowToGrayscale(image, tool.grayscaleVariable, y, grey.data(),
+                                   tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width, streamed);
+      else
+        nxr::ConvertRowToGrayscale(image, tool.grayscaleVariable, y, grey.data());
+      nxr::QuantiseGreyRow(grey.data(), width, ring(y));
+      const int row = y - 1;
+      if (row < first || row >= end || !InteriorRow(width, height, row)) continue;
+      nxr::SobelQuantisedBlockMaxima(op, ring(row - 1), ring(row), ring(row + 1), width, maxima.data());
+      float* bounds = tool.magnitudeBlockBounds.data() + static_cast<std::size_t>(row) * blocks;
+      // Exact: a multiple of 1/32 below 2048 plus a multiple of 1/64.
+      for (int b = 0; b < blocks; ++b) bounds[b] = static_cast<float>(maxima[b]) * kStep + slack;
     }
   });
+  tool.magnitudeBlockSpread = 2.0f * slack;
 }
-
-}  // namespace
 
 void MakeMagnitudeBlocks(BarCode1DStructure& tool, int width, int height, int left, int right, int bottom,
                          int top) {
@@ -592,25 +665,22 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
   const int width = image->width, height = image->height;
   if (op == 0 || op == 2 || op == 3) {
     // The Sobel operators: location reads the magnitude only around the
-    // symbol, so the whole frame is passed over for the block maxima alone,
-    // and a block's magnitudes are made when location first reads them. Their
+    // symbol, so the preparation bounded each block's maximum alone, and a
+    // block's magnitudes are made when location first reads them. Their
     // directions cost an arctangent per pixel, and location wants only the
     // strong edges'.
     const int status = nxr::CheckImage(image);
-    if (status == NXR_OK) {
+    if (status == NXR_OK)
       tool.magnitudeBlockPending.assign(static_cast<std::size_t>(height) * nxr::GradientBlocksPerRow(width), 1);
-      nxr::GradientMagnitudeRows rows;
-      rows.Prepare(op);
-      MakeBlockMaximaOnly(tool, rows, width, height);
-    }
     tool.gradientPending = false;
     return op == 0 ? status : NXR_OK;
   }
   tool.magnitudeBlockPending.clear();
   const nxr::GradientPlanes planes{tool.magnitude.data(), tool.direction.data(), nullptr, nullptr, 1, 0,
-                                   tool.magnitudeBlockMaxima.data()};
+                                   tool.magnitudeBlockBounds.data()};
   const ROI whole{0, height - 1, width - 1, 0};
   const int status = nxr::ComputeGradient(op, image, whole, planes, tool.grey.data(), 1);
+  tool.magnitudeBlockSpread = 0.0f;  // the maxima themselves
   tool.gradientPending = false;
   return status;
 }

@@ -28,7 +28,7 @@ int Destroy(ImageBuffer* image) {
   return NXR_OK;
 }
 
-// A fresh structure with its three planes and the magnitude's block maxima, or null when memory runs out:
+// A fresh structure with its three planes and the magnitude's block bounds, or null when memory runs out:
 // nothing half-built ever reaches the slot.
 std::unique_ptr<BarCode1DStructure> MakeStructure(const ImageBuffer& image) {
   std::unique_ptr<BarCode1DStructure> tool(new (std::nothrow) BarCode1DStructure());
@@ -38,7 +38,7 @@ std::unique_ptr<BarCode1DStructure> MakeStructure(const ImageBuffer& image) {
     tool->grey.assign(pixels, 0.0f);
     tool->magnitude.assign(pixels, 0.0f);
     tool->direction.assign(pixels, 0.0f);
-    tool->magnitudeBlockMaxima.assign(
+    tool->magnitudeBlockBounds.assign(
         static_cast<std::size_t>(image.height) * nxr::GradientBlocksPerRow(image.width), 0.0f);
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -209,11 +209,18 @@ int NXR_1DBarCodeSetDrawingParams(ImageBuffer* image, int mode) try {
 int NXR_1DBarCodePrepareCalculations(ImageBuffer* image) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
-  const ROI whole{0, image->height - 1, image->width - 1, 0};
-  if (const int status = nxr::ConvertRoiToGrayscalePlane(image, tool->grayscaleVariable,
-                                                         tool->grey.data(), &whole))
-    return status;
-  tool->preparedOperator = tool->calculation.gradientOperator;
+  const int op = tool->calculation.gradientOperator;
+  if (op == 0 || op == 2 || op == 3) {
+    // The selector was checked when it was set.
+    if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+    nxr::barcode1d::MakeGreyPlaneAndBlockBounds(*tool, *image, op);
+  } else {
+    const ROI whole{0, image->height - 1, image->width - 1, 0};
+    if (const int status = nxr::ConvertRoiToGrayscalePlane(image, tool->grayscaleVariable,
+                                                           tool->grey.data(), &whole))
+      return status;
+  }
+  tool->preparedOperator = op;
   tool->gradientPending = true;
   return NXR_OK;
 } NXR_CATCH_AS_STATUS

@@ -15,6 +15,7 @@
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
 #include "nxr/analysis/barcode2d/barcode_images.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/row_bands.h"
 #include "nxr/kernels/gradient.h"
 #include "support/textured_barcode_frame.h"
@@ -304,36 +305,47 @@ TEST_F(LinearLocation, WidthExtentsEndInTheQuietZones) {
   }
 }
 
-// With a Sobel operator location passes over the whole frame for the
-// block maxima alone and makes the magnitudes of the blocks it reads. Each
-// block's maximum, and each magnitude once made, is the plain operator's
-// over the grey plane: |gx| + |gy| (one of them for the horizontal and the
-// vertical operator), 0 on the border rows and columns. Frames narrower
-// and wider than the pass's stretch of columns, last blocks cut short, the
-// smallest images; the kernel gradient prepared first leaves its own
-// magnitudes everywhere. The pass goes in row bands: one thread or three,
-// the same.
-TEST_F(LinearLocation, MagnitudesAndBlockMaximaAreThePlainOperators) {
+// With a Sobel operator the preparation bounds each block's largest
+// magnitude from the grey plane quantised, and location makes the
+// magnitudes of the blocks it reads. Each bound lies at or above the block's
+// maximum of the plain operator over the grey plane, |gx| + |gy| (one of
+// them for the horizontal and the vertical operator), 0 on the border rows
+// and columns, and within the stated spread of it; each magnitude once made
+// is the plain operator's. Grey frames and colour ones (the luminance and
+// the hue, fractional grey values anywhere in 0 .. 255); frames narrower
+// and wider than a block, last blocks cut short, the smallest images; the
+// kernel gradient prepared first leaves its own magnitudes everywhere. The
+// preparation goes in row bands: one thread or three, the same.
+TEST_F(LinearLocation, MagnitudesAndBlockBoundsAgreeWithThePlainOperators) {
   struct Size {
-    int w, h, threads;
+    int w, h, threads, selector;  // selector -1: a grey frame
   };
   struct RestoreThreads {
     int threads = nxr::ThreadsInUse();
     ~RestoreThreads() { nxr::SetThreadsInUse(threads); }
   } restore;
   cv::RNG rng(7);
-  for (const Size size : {Size{1300, 37, 1}, Size{1300, 150, 3}, Size{2049, 20, 1}, Size{1024, 6, 3},
-                          Size{70, 9, 1}, Size{64, 4, 1}, Size{4, 5, 1}}) {
+  for (const Size size : {Size{1300, 37, 1, -1}, Size{1300, 150, 3, -1}, Size{2049, 20, 1, -1},
+                          Size{1024, 6, 3, -1}, Size{70, 9, 1, -1}, Size{64, 4, 1, -1}, Size{4, 5, 1, -1},
+                          Size{333, 41, 3, NXR_GRAY_LUMINANCE}, Size{129, 17, 1, NXR_GRAY_HUE}}) {
     const int w = size.w, h = size.h;
     nxr::SetThreadsInUse(size.threads);
-    cv::Mat frame(h, w, CV_8UC1);
-    rng.fill(frame, cv::RNG::UNIFORM, 0, 256);
-    nxrtest::Image image = barcodetest::ToImage(frame);
+    nxrtest::Image image = nxrtest::MakeImage(w, h);
+    if (size.selector < 0) {
+      cv::Mat frame(h, w, CV_8UC1);
+      rng.fill(frame, cv::RNG::UNIFORM, 0, 256);
+      image = barcodetest::ToImage(frame);
+    } else {
+      std::vector<unsigned char> rgb(static_cast<std::size_t>(3) * w * h);
+      for (unsigned char& c : rgb) c = static_cast<unsigned char>(rng.uniform(0, 256));
+      ASSERT_EQ(NXR_SetImageData(image.get(), rgb.data(), w, h), 0);
+    }
     ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
+    if (size.selector >= 0) ASSERT_EQ(NXR_1DBarCodeSetGrayscaleVar(image.get(), size.selector), 0);
     BarCode1DStructure& tool = *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
     for (const int op : {1, 0, 2, 3}) {
       SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", operator " + std::to_string(op) + ", " +
-                   std::to_string(size.threads) + " threads");
+                   std::to_string(size.threads) + " threads, selector " + std::to_string(size.selector));
       BarCode1DCalculationParams c{};
       ASSERT_EQ(NXR_1DBarCodeGetCalculationParams(image.get(), &c), 0);
       c.gradientOperator = op;
@@ -351,13 +363,15 @@ TEST_F(LinearLocation, MagnitudesAndBlockMaximaAreThePlainOperators) {
         return op == 2 ? std::fabs(gx) : op == 3 ? std::fabs(gy) : std::fabs(gy) + std::fabs(gx);
       };
       const int blocks = nxr::GradientBlocksPerRow(w);
+      ASSERT_EQ(tool.magnitudeBlockSpread, 2.0f * nxr::SobelQuantisedSlack(op));
+      ASSERT_LE(tool.magnitudeBlockSpread, op == 0 ? 0.6f : 0.3f);
       for (int y = 0; y < h; ++y)
         for (int b = 0; b < blocks; ++b) {
           float largest = 0.0f;
           for (int x = b * 64; x < std::min(w, b * 64 + 64); ++x) largest = std::max(largest, plain(x, y));
-          ASSERT_EQ(std::bit_cast<std::uint32_t>(tool.magnitudeBlockMaxima[static_cast<std::size_t>(y) * blocks + b]),
-                    std::bit_cast<std::uint32_t>(largest))
-              << "block " << b << " of row " << y;
+          const float bound = tool.magnitudeBlockBounds[static_cast<std::size_t>(y) * blocks + b];
+          ASSERT_GE(bound, largest) << "block " << b << " of row " << y;
+          ASSERT_LE(bound - tool.magnitudeBlockSpread, largest) << "block " << b << " of row " << y;
         }
       MakeEveryMagnitude(tool, w, h);
       for (int y = 0; y < h; ++y)
@@ -366,6 +380,103 @@ TEST_F(LinearLocation, MagnitudesAndBlockMaximaAreThePlainOperators) {
                     std::bit_cast<std::uint32_t>(plain(x, y)))
               << "at " << x << ", " << y;
     }
+  }
+}
+
+// The quantised Sobel maxima: the AVX2 and AVX-512 kernels give the plain
+// loop's, and over them the bound holds for the float operator's block
+// maxima, within the spread. Rows of random grey values and of values a hair either side
+// of the quantisation's ties, laid out so that the rounding errors line up
+// with the operator's signs (rounded down right of a column and on the row
+// above, up elsewhere), the extremes 0 and 255; every width around a block
+// and the kernels' sixteen and thirty-two lanes.
+TEST(QuantisedSobelBlockMaxima, KernelsAreThePlainLoopAndTheBoundHolds) {
+  cv::RNG rng(11);
+  const auto tie = [](int k, bool roundsDown) {
+    const float t = (static_cast<float>(k) + 0.5f) / static_cast<float>(nxr::kQuantisedGreyScale);
+    return std::nextafter(t, roundsDown ? 0.0f : 256.0f);
+  };
+  for (const int width : {1, 2, 3, 4, 17, 18, 19, 63, 64, 65, 66, 79, 80, 81, 130, 1300}) {
+    for (int pattern = 0; pattern < 4; ++pattern) {
+      std::vector<float> rows[3];
+      for (int r = 0; r < 3; ++r) {
+        rows[r].resize(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x) {
+          const int k = rng.uniform(0, 255 * nxr::kQuantisedGreyScale);
+          float& v = rows[r][static_cast<std::size_t>(x)];
+          if (pattern == 0) v = rng.uniform(0.0f, 255.0f);
+          if (pattern == 1) v = tie(k, rng.uniform(0, 2) == 1);
+          if (pattern == 2) v = tie(x % 7 < 3 ? 40 * nxr::kQuantisedGreyScale : 200 * nxr::kQuantisedGreyScale,
+                                    x % 7 >= 3 || r == 2);
+          if (pattern == 3) v = (x + r) % 3 == 0 ? 0.0f : 255.0f;
+        }
+      }
+      std::vector<std::int16_t> quantised[3];
+      for (int r = 0; r < 3; ++r) {
+        quantised[r].resize(static_cast<std::size_t>(width));
+        nxr::QuantiseGreyRow(rows[r].data(), width, quantised[r].data());
+      }
+      for (const int op : {0, 2, 3}) {
+        SCOPED_TRACE("width " + std::to_string(width) + ", pattern " + std::to_string(pattern) + ", operator " +
+                     std::to_string(op));
+        const int blocks = nxr::GradientBlocksPerRow(width);
+        std::vector<std::uint16_t> plain(static_cast<std::size_t>(blocks)), avx2(plain.size()),
+            avx512(plain.size());
+        nxr::SobelQuantisedBlockMaximaPlain(op, quantised[0].data(), quantised[1].data(), quantised[2].data(),
+                                            width, plain.data());
+        if (nxr::CpuHasAvx2()) {
+          nxr::SobelQuantisedBlockMaximaAvx2(op, quantised[0].data(), quantised[1].data(), quantised[2].data(),
+                                             width, avx2.data());
+          EXPECT_EQ(avx2, plain);
+        }
+        if (nxr::CpuHasAvx512Bw()) {
+          nxr::SobelQuantisedBlockMaximaAvx512(op, quantised[0].data(), quantised[1].data(),
+                                               quantised[2].data(), width, avx512.data());
+          EXPECT_EQ(avx512, plain);
+        }
+        const float* down = rows[0].data();
+        const float* mid = rows[1].data();
+        const float* up = rows[2].data();
+        const float slack = nxr::SobelQuantisedSlack(op);
+        for (int b = 0; b < blocks; ++b) {
+          float largest = 0.0f;
+          for (int j = std::max(1, b * 64); j <= std::min(width - 2, b * 64 + 63); ++j) {
+            const float gy = (up[j - 1] + 2.0f * up[j] + up[j + 1]) - (down[j - 1] + 2.0f * down[j] + down[j + 1]);
+            const float gx = (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
+                             (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
+            largest = std::max(largest, op == 2 ? std::fabs(gx) : op == 3 ? std::fabs(gy)
+                                                                            : std::fabs(gy) + std::fabs(gx));
+          }
+          const float bound =
+              static_cast<float>(plain[static_cast<std::size_t>(b)]) / nxr::kQuantisedGreyScale + slack;
+          EXPECT_GE(bound, largest) << "block " << b;
+          EXPECT_LE(bound - 2.0f * slack, largest) << "block " << b;
+        }
+      }
+    }
+  }
+}
+
+// A block's strong columns as bits: the AVX-512 kernel gives the plain
+// loop's, which sets exactly the columns above tau (ties to tau not), for
+// every stretch of a block, cut anywhere, and no column past the last.
+TEST(StrongColumns, KernelIsThePlainLoopAndMarksTheColumnsAboveTau) {
+  cv::RNG rng(5);
+  std::vector<float> row(200);
+  for (float& m : row) m = static_cast<float>(rng.uniform(0, 8));  // many ties
+  for (const float tau : {0.0f, 3.0f, 3.5f, 7.0f}) {
+    for (int first = 0; first < 70; first += 3)
+      for (int count = 1; count <= 64; ++count) {
+        const int last = first + count - 1;
+        std::uint64_t expected = 0;
+        for (int i = 0; i < count; ++i)
+          if (row[static_cast<std::size_t>(first + i)] > tau) expected |= std::uint64_t{1} << i;
+        SCOPED_TRACE("tau " + std::to_string(tau) + ", columns " + std::to_string(first) + " .. " +
+                     std::to_string(last));
+        ASSERT_EQ(nxr::barcode1d::StrongColumnsPlain(row.data(), first, last, tau), expected);
+        if (nxr::CpuHasAvx512F())
+          ASSERT_EQ(nxr::barcode1d::StrongColumnsAvx512(row.data(), first, last, tau), expected);
+      }
   }
 }
 
