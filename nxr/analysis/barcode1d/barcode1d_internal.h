@@ -125,6 +125,12 @@ void GuessSobelDirectionBinsAvx2(const float* down, const float* mid, const floa
 // the AVX-512 kernel.
 std::uint64_t StrongColumnsPlain(const float* row, int first, int last, float tau);
 std::uint64_t StrongColumnsAvx512(const float* row, int first, int last, float tau);
+// The magnitudes above tau among count samples, samples[k * stride] for k
+// in 0 .. count - 1, summed in double in no particular order: the plain
+// loop and, for a run of adjacent samples on processors with AVX-512 (which
+// location then takes), the AVX-512 kernel.
+double EdgeMagnitudeSumPlain(const float* samples, std::ptrdiff_t stride, int count, float tau);
+double EdgeMagnitudeSumAvx512(const float* samples, int count, float tau);
 // Whether the magnitudes above tau sampled along the segment from (x1, y1)
 // to (x2, y2), summed in float in sample order, fall below reference: the
 // test that ends location's walks along the bars.

@@ -166,31 +166,73 @@ struct AnyOrderSum {
 constexpr int kInterleavedSums = 8;
 inline double EdgeTerm(float m, float tau) { return m > tau ? static_cast<double>(m) : 0.0; }
 
+}  // namespace
+
+NXR_VECTOR_CLONES
+double EdgeMagnitudeSumPlain(const float* samples, std::ptrdiff_t stride, int count, float tau) {
+  double sums[kInterleavedSums] = {};
+  int k = 0;
+  for (; k + kInterleavedSums <= count; k += kInterleavedSums)
+    for (int l = 0; l < kInterleavedSums; ++l) sums[l] += EdgeTerm(samples[(k + l) * stride], tau);
+  for (; k < count; ++k) sums[0] += EdgeTerm(samples[k * stride], tau);
+  double sum = 0.0;
+  for (double part : sums) sum += part;
+  return sum;
+}
+
+// Sixteen samples a step, the ones not above tau masked to zero and each
+// half widened to double into a sum of its own: no branch on the samples,
+// which on a textured part go either way at random. The last step's lanes
+// past the run are neither read nor added.
+[[gnu::target("avx512f")]] double EdgeMagnitudeSumAvx512(const float* samples, int count, float tau) {
+  const __m512 threshold = _mm512_set1_ps(tau);
+  __m512d low = _mm512_setzero_pd(), high = _mm512_setzero_pd();
+  for (int k = 0; k < count; k += 16) {
+    const int left = count - k;
+    const auto lanes = static_cast<__mmask16>(left >= 16 ? 0xffff : (1u << left) - 1);
+    const __m512 m = _mm512_maskz_loadu_ps(lanes, samples + k);
+    const __m512i terms =
+        _mm512_castps_si512(_mm512_maskz_mov_ps(_mm512_mask_cmp_ps_mask(lanes, m, threshold, _CMP_GT_OQ), m));
+    const __m256 lower = _mm256_castsi256_ps(_mm512_maskz_extracti64x4_epi64(0xff, terms, 0));
+    const __m256 upper = _mm256_castsi256_ps(_mm512_maskz_extracti64x4_epi64(0xff, terms, 1));
+    low = _mm512_add_pd(low, _mm512_maskz_cvtps_pd(0xff, lower));
+    high = _mm512_add_pd(high, _mm512_maskz_cvtps_pd(0xff, upper));
+  }
+  alignas(64) double parts[8];
+  _mm512_store_pd(parts, _mm512_add_pd(low, high));
+  double sum = 0.0;
+  for (double part : parts) sum += part;
+  return sum;
+}
+
+namespace {
+
 NXR_VECTOR_CLONES
 AnyOrderSum SumEdgeMagnitudeAnyOrder(const Planes& planes, int x1, int y1, int x2, int y2, float tau) {
   const int n = SegmentSamples(x1, y1, x2, y2);
   if (n <= 1) return {0.0, 0};
   planes.MakeMagnitudes(x1, x2, y1, y2);
   const float* magnitude = planes.tool.magnitude.data();
-  double sums[kInterleavedSums] = {};
   GridRun run;
   if (AlongTheGrid(planes, x1, y1, x2, y2, n, &run)) {
-    int k = run.begin;
-    for (; k + kInterleavedSums <= run.end; k += kInterleavedSums)
-      for (int l = 0; l < kInterleavedSums; ++l)
-        sums[l] += EdgeTerm(magnitude[run.base + (k + l) * run.step], tau);
-    for (; k < run.end; ++k) sums[0] += EdgeTerm(magnitude[run.base + k * run.step], tau);
-  } else {
-    VisitSegmentSamples(planes, x1, y1, x2, y2, n, [&](const std::ptrdiff_t* offsets, int count) {
-      int k = 0;
-      for (; k + kInterleavedSums <= count; k += kInterleavedSums)
-        for (int l = 0; l < kInterleavedSums; ++l) {
-          const std::ptrdiff_t o = offsets[k + l];
-          sums[l] += o < 0 ? 0.0 : EdgeTerm(magnitude[o], tau);
-        }
-      for (; k < count; ++k) sums[0] += offsets[k] < 0 ? 0.0 : EdgeTerm(magnitude[offsets[k]], tau);
-    });
+    // In any order, so from the run's lowest address up.
+    const int count = run.end - run.begin;
+    if (count <= 0) return {0.0, n};
+    const std::ptrdiff_t stride = run.step < 0 ? -run.step : run.step;
+    const float* lowest = magnitude + run.base + (run.step < 0 ? run.end - 1 : run.begin) * run.step;
+    if (stride == 1 && CpuHasAvx512F()) return {EdgeMagnitudeSumAvx512(lowest, count, tau), n};
+    return {EdgeMagnitudeSumPlain(lowest, stride, count, tau), n};
   }
+  double sums[kInterleavedSums] = {};
+  VisitSegmentSamples(planes, x1, y1, x2, y2, n, [&](const std::ptrdiff_t* offsets, int count) {
+    int k = 0;
+    for (; k + kInterleavedSums <= count; k += kInterleavedSums)
+      for (int l = 0; l < kInterleavedSums; ++l) {
+        const std::ptrdiff_t o = offsets[k + l];
+        sums[l] += o < 0 ? 0.0 : EdgeTerm(magnitude[o], tau);
+      }
+    for (; k < count; ++k) sums[0] += offsets[k] < 0 ? 0.0 : EdgeTerm(magnitude[offsets[k]], tau);
+  });
   double sum = 0.0;
   for (double part : sums) sum += part;
   return {sum, n};
@@ -264,16 +306,26 @@ float FindBlockMaxima(const Planes& planes, const nxr::GridRegion& roi,
     for (int x = first; x <= last; ++x) m = std::max(m, row[x]);
     return m;
   };
-  float* out = blockMaxima.data();
+  // Only the ROI's first and last blocks can be cut by it; the blocks
+  // between take their bounds in one loop without a call, which keeps its
+  // values in registers. The largest bound less the spread is the largest
+  // of the bounds less it: the subtraction's rounding keeps the order.
+  const int count = blocks.Count();
+  const int firstWhole = whole(blocks.first) ? 0 : 1;
+  const int endWhole = count > firstWhole && !whole(blocks.last) ? count - 1 : count;
   float lowest = 0.0f;  // the largest maximum is at least this
   for (int y = roi.bottom; y <= roi.top; ++y) {
-    const float* bounds = planes.tool.magnitudeBlockBounds.data() + static_cast<std::size_t>(y) * perRow;
-    for (int b = blocks.first; b <= blocks.last; ++b) {
-      const bool bounded = whole(b);
-      const float m = bounded ? bounds[b] : maximum(b, y);
-      *out++ = m;
-      lowest = std::max(lowest, bounded ? m - spread : m);
+    const float* bounds =
+        planes.tool.magnitudeBlockBounds.data() + static_cast<std::size_t>(y) * perRow + blocks.first;
+    float* out = blockMaxima.data() + static_cast<std::size_t>(y - roi.bottom) * count;
+    float largestBound = 0.0f;
+    for (int i = firstWhole; i < endWhole; ++i) {
+      out[i] = bounds[i];
+      largestBound = std::max(largestBound, bounds[i]);
     }
+    if (firstWhole < endWhole) lowest = std::max(lowest, largestBound - spread);
+    if (firstWhole == 1) lowest = std::max(lowest, out[0] = maximum(blocks.first, y));
+    if (endWhole < count) lowest = std::max(lowest, out[count - 1] = maximum(blocks.last, y));
   }
   float largest = 0.0f;
   for (int y = roi.bottom; y <= roi.top; ++y) {
@@ -385,6 +437,86 @@ std::uint64_t StrongColumns(const float* row, int first, int last, float tau) {
   return StrongColumnsPlain(row, first, last, tau);
 }
 
+// What the orientation pass reads a block's edge pixels with and adds them
+// to.
+struct OrientationPass {
+  const Planes& planes;
+  int op, bins;
+  bool sobel;
+  float binWidth, tau;
+  float* histogram;
+  BinSums* binSums;
+  int guesses[nxr::kGradientBlockColumns];
+};
+
+// The raw bin of an edge pixel that no guess made so far decides: the
+// guesses from this pixel to the block's end are made if it lies off the
+// grid's axes (guessedUpTo then their last column), and its bin is the
+// guess where that decides it, else the direction's own.
+[[gnu::noinline]] int UnguessedBin(OrientationPass& pass, int x, int y, bool inChunk, bool guessed,
+                                   int guessFirst, int guessLast, int& guessedUpTo) {
+  const BarCode1DStructure& tool = pass.planes.tool;
+  const int width = pass.planes.width;
+  const SobelComponents g = SobelAt(tool, width, x, y);
+  if (!inChunk && g.gx != 0.0f && g.gy != 0.0f && guessed && x >= guessFirst && x <= guessLast) {
+    const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
+    guessedUpTo = guessLast;
+    // Begun early enough for whole vectors of sixteen where the block
+    // allows: the guesses before x go unread, and a loop's scalar remainder
+    // costs several times as much a column.
+    const int from = std::max(guessFirst, guessLast + 1 - (guessLast - x + 16) / 16 * 16);
+    GuessSobelDirectionBins(mid - width, mid, mid + width, from, guessedUpTo, pass.op, pass.binWidth,
+                            pass.guesses + (from - guessFirst));
+    const int guess = pass.guesses[x - guessFirst];
+    if (guess >= 0) return guess;
+  }
+  return static_cast<int>(DirectionOf(g) / pass.binWidth);
+}
+
+// Adds the edge pixels of row y's columns first .. last (one block) to the
+// histogram and the bins' sums; false on a direction outside [0, pi].
+// Out of line, and its rare work in UnguessedBin, so that the loop over
+// the pixels keeps its values in registers: inlined into location, g++
+// kept the mask of strong columns on the stack, and every pixel waited on
+// its store and reload.
+[[gnu::noinline]] bool AddBlockEdges(OrientationPass& pass, int first, int last, int y) {
+  const Planes& planes = pass.planes;
+  // Edge pixels lie inside the image's one-pixel border, where the
+  // gradient wrote them; the guesses cover those columns of the block.
+  const int guessFirst = std::max(first, 1), guessLast = std::min(last, planes.width - 2);
+  const bool guessed = pass.sobel && y >= 1 && y <= planes.height - 2 && guessFirst <= guessLast;
+  const float* row = planes.MagnitudeRow(y);
+  const double dy = static_cast<double>(y);
+  // Guesses are made from the first edge pixel off the grid's axes to the
+  // block's end, in one call: a symbol square to the camera has few such
+  // pixels, a tilted or textured one many in every block.
+  int guessedUpTo = -1;
+  for (std::uint64_t strong = StrongColumns(row, first, last, pass.tau); strong != 0; strong &= strong - 1) {
+    const int x = first + std::countr_zero(strong);
+    const float m = row[x];
+    int raw;
+    if (pass.sobel) {
+      // A guess made with an earlier pixel's spares the components.
+      const bool inChunk = x <= guessedUpTo;
+      const int guess = inChunk ? pass.guesses[x - guessFirst] : -1;
+      raw = guess >= 0 ? guess
+                       : UnguessedBin(pass, x, y, inChunk, guessed, guessFirst, guessLast, guessedUpTo);
+    } else {
+      raw = static_cast<int>(planes.tool.direction[static_cast<std::size_t>(y) * planes.width + x] /
+                             pass.binWidth);
+    }
+    const int bin = raw == pass.bins ? 0 : raw;
+    if (bin < 0 || bin > pass.bins - 1) return false;
+    pass.histogram[bin] += m;
+    BinSums& sums = pass.binSums[raw];
+    const double w = static_cast<double>(m);
+    sums.x += static_cast<double>(x) * w;
+    sums.y += dy * w;
+    sums.magnitude += w;
+  }
+  return true;
+}
+
 int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, float tau,
                              const std::vector<float>& blockMaxima,
                              std::vector<BinSums>& binSums, Location& location) {
@@ -394,13 +526,13 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
   const int op = tool.preparedOperator;
   const bool sobel = op == 0 || op == 2 || op == 3;
   std::vector<float> histogram;
-  int guesses[nxr::kGradientBlockColumns];
   try {
     histogram.assign(static_cast<std::size_t>(bins), 0.0f);
     // A raw bin of `bins` (a direction of pi rounded up) counts in bin 0's
     // histogram but is never the dominant one: its sums go to a row of
     // their own.
     binSums.assign(static_cast<std::size_t>(bins) + 1, BinSums{});
+    OrientationPass pass{planes, op, bins, sobel, binWidth, tau, histogram.data(), binSums.data(), {}};
     const RoiBlocks blocks = BlocksOf(roi);
     const float* blockMaximum = blockMaxima.data();
     for (int y = roi.bottom; y <= roi.top; ++y) {
@@ -414,54 +546,8 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
         planes.MakeMagnitudes(blocks.FirstColumn(roi, firstEdgeBlock), blocks.LastColumn(roi, lastEdgeBlock), y, y);
       for (int b = blocks.first; b <= blocks.last; ++b) {
         if (!(*blockMaximum++ > tau)) continue;  // no edge pixel in the block
-        const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
-        // Edge pixels lie inside the image's one-pixel border, where the
-        // gradient wrote them; the guesses cover those columns of the block.
-        const int guessFirst = std::max(first, 1), guessLast = std::min(last, planes.width - 2);
-        const bool guessed = sobel && y >= 1 && y <= planes.height - 2 && guessFirst <= guessLast;
-        const float* row = planes.MagnitudeRow(y);
-        // Guesses are made from the first edge pixel off the grid's axes to
-        // the block's end, in one call: a symbol square to the camera has
-        // few such pixels, a tilted or textured one many in every block.
-        int guessedUpTo = -1;
-        for (std::uint64_t strong = StrongColumns(row, first, last, tau); strong != 0; strong &= strong - 1) {
-          const int x = first + std::countr_zero(strong);
-          const float m = row[x];
-          int raw;
-          if (sobel) {
-            // A guess made with an earlier pixel's spares the components.
-            const bool inChunk = x <= guessedUpTo;
-            int guess = inChunk ? guesses[x - guessFirst] : -1;
-            if (guess < 0) {
-              const SobelComponents g = SobelAt(tool, planes.width, x, y);
-              if (!inChunk && g.gx != 0.0f && g.gy != 0.0f && guessed && x >= guessFirst &&
-                  x <= guessLast) {
-                const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
-                guessedUpTo = guessLast;
-                // Begun early enough for whole vectors of sixteen where the
-                // block allows: the guesses before x go unread, and a loop's
-                // scalar remainder costs several times as much a column.
-                const int from = std::max(guessFirst, guessLast + 1 - (guessLast - x + 16) / 16 * 16);
-                GuessSobelDirectionBins(mid - planes.width, mid, mid + planes.width, from, guessedUpTo,
-                                        op, binWidth, guesses + (from - guessFirst));
-                guess = guesses[x - guessFirst];
-              }
-              raw = guess >= 0 ? guess : static_cast<int>(DirectionOf(g) / binWidth);
-            } else {
-              raw = guess;
-            }
-          } else {
-            raw = static_cast<int>(tool.direction[static_cast<std::size_t>(y) * planes.width + x] / binWidth);
-          }
-          const int bin = raw == bins ? 0 : raw;
-          if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
-          histogram[bin] += m;
-          BinSums& sums = binSums[static_cast<std::size_t>(raw)];
-          const double w = static_cast<double>(m);
-          sums.x += static_cast<double>(x) * w;
-          sums.y += static_cast<double>(y) * w;
-          sums.magnitude += w;
-        }
+        if (!AddBlockEdges(pass, blocks.FirstColumn(roi, b), blocks.LastColumn(roi, b), y))
+          return NXR_1DBARCODE_BAD_DIRECTION;
       }
     }
   } catch (const std::bad_alloc&) {

@@ -480,6 +480,38 @@ TEST(StrongColumns, KernelIsThePlainLoopAndMarksTheColumnsAboveTau) {
   }
 }
 
+// A run's edge sum: the AVX-512 kernel and the plain loop (with a stride
+// too) give the sum of exactly the samples above tau (ties to tau not),
+// for runs of every length up to past a few vectors, starting anywhere,
+// and read nothing past the run. The samples are multiples of 1/64 below
+// 256, whose sums are exact in any order, so the three agree to the bit.
+TEST(EdgeMagnitudeSum, KernelIsThePlainLoopAndAddsTheSamplesAboveTau) {
+  cv::RNG rng(9);
+  std::vector<float> samples(300);
+  for (float& m : samples) m = static_cast<float>(rng.uniform(0, 16 * 64)) / 64.0f;
+  for (int i = 0; i < 300; i += 7) samples[static_cast<std::size_t>(i)] = 8.0f;  // ties
+  for (const float tau : {0.0f, 8.0f, 12.5f, 300.0f}) {
+    for (int start = 0; start < 20; start += 3)
+      for (int count = 0; count <= 70; ++count) {
+        // A sentinel past the run, which no reader may add.
+        std::vector<float> run(samples.begin() + start, samples.begin() + start + count);
+        run.push_back(1000.0f);
+        double expected = 0.0;
+        for (int k = 0; k < count; ++k)
+          if (run[static_cast<std::size_t>(k)] > tau) expected += run[static_cast<std::size_t>(k)];
+        SCOPED_TRACE("tau " + std::to_string(tau) + ", start " + std::to_string(start) + ", count " +
+                     std::to_string(count));
+        ASSERT_EQ(nxr::barcode1d::EdgeMagnitudeSumPlain(run.data(), 1, count, tau), expected);
+        if (nxr::CpuHasAvx512F())
+          ASSERT_EQ(nxr::barcode1d::EdgeMagnitudeSumAvx512(run.data(), count, tau), expected);
+        double strided = 0.0;
+        for (int k = 0; 3 * k < count; ++k)
+          if (run[static_cast<std::size_t>(3 * k)] > tau) strided += run[static_cast<std::size_t>(3 * k)];
+        ASSERT_EQ(nxr::barcode1d::EdgeMagnitudeSumPlain(run.data(), 3, (count + 2) / 3, tau), strided);
+      }
+  }
+}
+
 // Whether a segment's edge sum falls below a reference is decided as the
 // float sum taken sample by sample decides it, also where that sum has lost
 // most of its terms to rounding (a huge first term swallows the ones after
