@@ -246,7 +246,7 @@ int ComputeVerticalSobelGradient(const ImageBuffer* image, ROI roi, const Gradie
 
 int GradientMagnitudeRows::Prepare(int edgeOperator) {
   operator_ = edgeOperator;
-  if (edgeOperator == 0 || edgeOperator == 2 || edgeOperator == 3) return NXR_OK;
+  if (IsSobelOperator(edgeOperator)) return NXR_OK;
   tables_ = DerivativeKernels();
   if (!tables_) return NXR_OUT_OF_MEMORY;
   const float* const* tables[4] = {tables_->y, tables_->x, tables_->yStretched, tables_->xStretched};

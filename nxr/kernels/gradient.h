@@ -50,6 +50,10 @@ int ComputeVerticalSobelGradient(const ImageBuffer* image, ROI roi, const Gradie
 // kernel gradient.
 int ComputeGradient(int edgeOperator, const ImageBuffer* image, ROI roi,
                     const GradientPlanes& out, const float* input, int angleRange);
+// Whether the code names one of the Sobel operators (0, 2 or 3).
+constexpr bool IsSobelOperator(int edgeOperator) {
+  return edgeOperator == 0 || edgeOperator == 2 || edgeOperator == 3;
+}
 
 // The kernel gradient's four tables copied out of their row pointers:
 // [table][r][c], tables y, x, y stretched, x stretched.

@@ -524,7 +524,7 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
   const int bins = tool.calculation.orientationBins;
   const float binWidth = static_cast<float>(std::numbers::pi) / static_cast<float>(bins);
   const int op = tool.preparedOperator;
-  const bool sobel = op == 0 || op == 2 || op == 3;
+  const bool sobel = nxr::IsSobelOperator(op);
   std::vector<float> histogram;
   try {
     histogram.assign(static_cast<std::size_t>(bins), 0.0f);
@@ -749,7 +749,7 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
   if (!tool.gradientPending) return NXR_OK;
   const int op = tool.preparedOperator;
   const int width = image->width, height = image->height;
-  if (op == 0 || op == 2 || op == 3) {
+  if (nxr::IsSobelOperator(op)) {
     // The Sobel operators: location reads the magnitude only around the
     // symbol, so the preparation bounded each block's maximum alone, and a
     // block's magnitudes are made when location first reads them. Their

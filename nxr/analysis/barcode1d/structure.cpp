@@ -210,7 +210,7 @@ int NXR_1DBarCodePrepareCalculations(ImageBuffer* image) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   const int op = tool->calculation.gradientOperator;
-  if (op == 0 || op == 2 || op == 3) {
+  if (nxr::IsSobelOperator(op)) {
     // The selector was checked when it was set.
     if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
     nxr::barcode1d::MakeGreyPlaneAndBlockBounds(*tool, *image, op);
