@@ -2,7 +2,9 @@
 // registration of regions and points against datums.
 #include "fixture.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "datums/datum_table.h"
 #include "nxr/align.h"
@@ -160,6 +162,32 @@ TEST_F(ProgramImage, MeasurementCodesDecideTheBlobStructure) {
     const Presence p = StructuresOfARun({kStepMeasurement});
     EXPECT_EQ(p.blob, code == 9 ? 1 : 0) << "code " << code;
   }
+}
+
+// A pause given and taken back while a run starts replaces the shown image
+// from the GUI thread; the start's copy of it must never read one that the
+// resume has just freed (the sanitizer sees such a read).
+TEST_F(ProgramImage, AStartCopiesTheShownImageWhileAResumeReplacesIt) {
+  MakeProgram(1, kStepTimer);
+  ProgTbx_FindNeededStructures();
+  std::atomic<bool> done{false};
+  std::atomic<int> replaced{0};
+  std::thread resumes([&] {
+    while (!done.load()) {
+      int st = 0;
+      ImageBuffer* kept = NXR_CreateImageBuffer(640, 480, &st);
+      auto shown = Display_LockCurrentImage();
+      App_ReplaceCurrentImage(kept);
+      ++replaced;
+    }
+  });
+  for (int i = 0; i < 200 || (replaced.load() < 200 && i < 100000); ++i) {
+    ASSERT_EQ(ProgTbx_CreateStepStructures(1), 0) << "start " << i;
+    ASSERT_NE(ProgTbx_ProgramImage(), nullptr);
+  }
+  done = true;
+  resumes.join();
+  ProgTbx_DestroyStepStructures();
 }
 
 TEST_F(ProgramImage, ACaptureFromFileNeedsNoCamera) {
