@@ -86,7 +86,7 @@ std::uint64_t DroppedSamples(int slot);
 // 0, 819 or 820.
 int Reenumerate(VideoBackend& backend);
 
-// Internal operations shared by the Parts of the library.
+// Internal operations shared by the library's export files.
 int StopSlotGraph(int slot);
 int TearDownSlotGraph(int slot);
 int ReadBackDeviceProperties(int slot);

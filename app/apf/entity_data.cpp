@@ -1,6 +1,6 @@
 // The entity-based pass/fail data: creation from the nominal drawing,
 // loading with the drawing, duplication, freeing and the queries the
-// overlay and the later entity Parts use.
+// overlay, the setup dialogs and the report windows make of it.
 #include "apf/entity_data.h"
 
 #include <atomic>

@@ -23,14 +23,6 @@ struct ImageBuffer;
 
 namespace app {
 
-// One piece of an MTEXT line, in the order the drawers expect.
-struct CadMTextPiece {
-  std::int32_t newLine = 0;  // 1 when the piece starts a new line
-  std::int32_t stacked = 0;  // 1 for the upper and lower parts of a stacked fraction
-  float offsetX = 0, offsetY = 0;  // drawing units, from the line's anchor
-  float width = 0;                 // drawing units
-};
-
 // Held around preparation and around each drawing of the shown drawing. The
 // lock is recursive: a drawing that prepares (the preview) takes it twice.
 class DXFOverlay_DrawingLock {

@@ -83,8 +83,9 @@ std::u16string ValueText(std::string_view line) { return std::u16string(DxfTrimW
 
 bool IsExactly(std::string_view line, int code) { return line == std::to_string(code); }
 
-// Texts fold as the Part has it: the height widens y on both sides as given,
-// without ordering (a negative height folds y + height into the maximum).
+// A text widens the extents by its height on both sides of y, taken as
+// stored without ordering, so that drawings whose extents were saved this
+// way keep them (a negative height folds y + height into the maximum).
 void ExtendText(DxfPass& pass, float x, float y, float height) {
   const float top = y + height, bottom = y - height;
   if (!pass.extentsSet) {

@@ -1,7 +1,7 @@
 // Registration points: the setters through which a subsystem above plugs
 // into one below it (hooks, listeners, queries). Each setter notes here
 // whether it now holds something, so the program can be checked for seams
-// that nobody fills (App_UnfilledRegistrationPoints in the frame).
+// that nobody fills (tests/app/frame/registration_test.cpp).
 #pragma once
 
 #include <string>

@@ -111,7 +111,14 @@ struct CadText {
   CadAppearance look;
 };
 
-struct CadMTextPiece;  // the layout's piece record
+// One piece of an MTEXT line, laid out by the CAD overlay's preparation,
+// in the order the drawers expect.
+struct CadMTextPiece {
+  std::int32_t newLine = 0;  // 1 when the piece starts a new line
+  std::int32_t stacked = 0;  // 1 for the upper and lower parts of a stacked fraction
+  float offsetX = 0, offsetY = 0;  // drawing units, from the line's anchor
+  float width = 0;                 // drawing units
+};
 
 struct CadMText {
   char16_t* text = nullptr;  // heap, owned by the record

@@ -88,9 +88,8 @@ int ProgTbxMeas_CableConductorShieldID(int index, float k);
 // What the dispatch made of a step: the tool's verdict, or no verdict for
 // the tools that run for their effect only (no outputs fire).
 inline constexpr int kMeasNoVerdict = -1;
-// Runs the tool of the step's measurement code. Codes without a tool fail;
-// codes whose tool this version lacks report that the step cannot be
-// executed and fail.
+// Runs the tool of the step's measurement code; a code outside the table,
+// or one that has no tool, fails.
 int ProgTbxMeas_RunTool(int index, float k);
 
 }  // namespace app

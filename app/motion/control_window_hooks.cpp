@@ -36,9 +36,9 @@ void Default(F*& entry, F* fallback) {
 }  // namespace
 
 void MotionControl_SetWindowHooks(const MotionControlWindowHooks& hooks) {
-  // Filled once the subsystems built so far are in: the CAD overlay, the
-  // live image overlay, CAD auto pass/fail, the data file and the Motion
-  // Control step.
+  // Counts as filled when each filler's own entries are in: the CAD
+  // overlay, the live image overlay, CAD auto pass/fail, the data file and
+  // the Motion Control step.
   App_NoteRegistration("MotionControl_SetWindowHooks", hooks.isAutoAlignRunning != nullptr &&
                                                            hooks.overlayStageAxisX != nullptr &&
                                                            hooks.addOverlayStageOffset != nullptr &&

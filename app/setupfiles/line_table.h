@@ -175,30 +175,6 @@ SetupLine SetupRepeat(int count, std::function<int(double version)> times);
 SetupLine SetupApply(std::function<void(const SetupReadContext&)> apply);
 SetupLine SetupBlock(std::function<void(SetupWriter&)> write, std::function<bool(SetupReader&)> read);
 
-// ---- values held without an owner ----------------------------------------
-
-// A line that no module owns keeps the value read here, typed and bounded
-// as its field, and writes it back; nothing else reads it. `size` slots for
-// a repeated run.
-class SetupHeld {
- public:
-  static std::shared_ptr<SetupHeld> Int(long long initial, int size = 1);
-  static std::shared_ptr<SetupHeld> Real(double initial, bool asDouble = false, int size = 1);
-  static std::shared_ptr<SetupHeld> Numbers(std::array<long long, 4> initial, int size = 1);  // colour, rect
-  static std::shared_ptr<SetupHeld> Text(std::string initial, size_t capacity, int size = 1);
-  static std::shared_ptr<SetupHeld> Wide(std::u16string initial, size_t capacity, int size = 1);
-  SetupBinding Binding();
-  const SetupValue& At(int index) const;
-  void Reset();  // back to the initial values (tests)
-
- private:
-  SetupValue initial_;
-  std::vector<SetupValue> values_;
-  enum class Kind : std::uint8_t { kInt, kReal, kNumbers, kText, kWide } kind_ = Kind::kInt;
-  bool asDouble_ = false;
-  size_t capacity_ = 0;
-};
-
 // ---- the segments, in file order ---------------------------------------
 // Each lives in its own file; line_table.cpp joins them.
 

@@ -141,12 +141,6 @@ SetupBinding SetupCopyField(Record (*get)(), void (*set)(const Record&), T Recor
           }};
 }
 
-inline SetupBinding SetupHeldBinding(const std::shared_ptr<SetupHeld>& held) {
-  SetupBinding inner = held->Binding();
-  return {[held, get = std::move(inner.get)](int index) { return get(index); },
-          [held, set = std::move(inner.set)](const SetupValue& value, int index) { set(value, index); }};
-}
-
 // A light source's intensity (index 0 to 11), as the illumination holds it.
 inline SetupBinding SetupIntensityBinding(int source) {
   return {[source](int) {

@@ -2,10 +2,9 @@
 // Almost every export takes the frame-grabber type and routes the call to
 // that type's driver:
 //   -1, 10  pseudo devices without hardware (640 x 480, no image)
-//   0-5     older frame grabbers, 8-9 smart cameras: FlashBus MV (0), MX
-//           (1), DX (2) and Xpress (5) bind their vendor libraries in
-//           libNXR.so only; in libNXRx64.so, and for the types not built
-//           yet (3, 4, 8, 9), initialisation fails (95 or 97) and every
+//   0-5     older frame grabbers, 8-9 smart cameras: each binds its vendor
+//           library in libNXR.so only; in libNXRx64.so initialisation
+//           fails (95 for types 0 and 2, 97 for the others) and every
 //           later call answers not initialised
 //   6       video capture devices through the capture library (up to four)
 //   7       PIXCI frame grabber through its vendor library "XCLIBW64.dll"

@@ -23,6 +23,7 @@
 #include "operatormode/operatormode.h"
 #include "setupfiles/ids.h"
 #include "setupfiles/setupfiles.h"
+#include "value_slot.h"
 
 namespace app {
 namespace {
@@ -51,8 +52,8 @@ std::string WithVersion(std::string bytes, const std::string& version) {
 // ---- the pure frame on a small table --------------------------------------
 
 struct SmallTable {
-  std::shared_ptr<SetupHeld> first = SetupHeld::Int(1);
-  std::shared_ptr<SetupHeld> second = SetupHeld::Text("two", 16);
+  std::shared_ptr<ValueSlot> first = SlotInt(1);
+  std::shared_ptr<ValueSlot> second = SlotText("two");
   SetupLines lines{SetupInt("First: ", first->Binding()), SetupGate(2.045), SetupText("Second: ", 16, second->Binding())};
   void Change() {
     SetupValue v;

@@ -1,7 +1,6 @@
 // The line table's engine on small hand-made tables: the bytes of each
 // form, the reading rules, gates, runs that exist only above a version,
-// repeats, actions, blocks, missing lines, and the parsers and held values
-// underneath.
+// repeats, actions, blocks, missing lines, and the parsers underneath.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "setupfiles/line_table.h"
+#include "value_slot.h"
 
 namespace app {
 namespace {
@@ -34,14 +34,14 @@ struct Recorder {
 };
 
 TEST(SetupLineTable, EachFormWritesItsBytes) {
-  auto number = SetupHeld::Int(-42);
-  auto colour = SetupHeld::Numbers({7, 128, 255, 0});
-  auto rect = SetupHeld::Numbers({1, -2, 300, 4});
-  auto real = SetupHeld::Real(3.0);
-  auto precise = SetupHeld::Real(0.1, true);
-  auto text = SetupHeld::Text("100% ok", 64);
-  auto empty = SetupHeld::Text("", 64);
-  auto wide = SetupHeld::Wide(u"Book1 \u00e9", 32);
+  auto number = SlotInt(-42);
+  auto colour = SlotNumbers({7, 128, 255, 0});
+  auto rect = SlotNumbers({1, -2, 300, 4});
+  auto real = SlotReal(3.0);
+  auto precise = SlotReal(0.1);
+  auto text = SlotText("100% ok");
+  auto empty = SlotText("");
+  auto wide = SlotWide(u"Book1 \u00e9");
   SetupLine noBlank = SetupInt("Flag:", number->Binding());
   noBlank.separator = "";
   const SetupLines lines = {
@@ -87,13 +87,13 @@ TEST(SetupLineTable, EachFormWritesItsBytes) {
 }
 
 TEST(SetupLineTable, WrittenValuesReadBackAfterTheyChanged) {
-  auto number = SetupHeld::Int(5);
-  auto colour = SetupHeld::Numbers({10, 20, 30, 0});
-  auto rect = SetupHeld::Numbers({1, 2, 3, 4});
-  auto real = SetupHeld::Real(1.5);
-  auto text = SetupHeld::Text("  kept blanks ", 64);
-  auto trimmed = SetupHeld::Text("name", 64);
-  auto wide = SetupHeld::Wide(u"Sheet\u00e91 ", 32);
+  auto number = SlotInt(5);
+  auto colour = SlotNumbers({10, 20, 30, 0});
+  auto rect = SlotNumbers({1, 2, 3, 4});
+  auto real = SlotReal(1.5);
+  auto text = SlotText("  kept blanks ");
+  auto trimmed = SlotText("name");
+  auto wide = SlotWide(u"Sheet\u00e91 ");
   const SetupLines lines = {
       SetupInt("Number: ", number->Binding()),
       SetupColour3("Colour (R, G, B): ", colour->Binding()),
@@ -104,7 +104,7 @@ TEST(SetupLineTable, WrittenValuesReadBackAfterTheyChanged) {
       SetupWide("Wide: ", 32, wide->Binding()),
   };
   const std::string bytes = Write(lines);
-  auto change = [&](SetupHeld& held, SetupValue v) { held.Binding().set(v, 0); };
+  auto change = [&](ValueSlot& held, SetupValue v) { held.Binding().set(v, 0); };
   SetupValue other;
   other.n = {99, 98, 97, 96};
   other.real = 7.25;
@@ -223,10 +223,10 @@ TEST(SetupLineTable, ParsersAreDecimalAndSaturate) {
 }
 
 TEST(SetupLineTable, LinesEndAtLineFeedAndValuesCannotBreakThem) {
-  auto text = SetupHeld::Text("one\r\ntwo\rthree\n", 0);
-  auto after = SetupHeld::Int(8);
+  auto text = SlotText("one\r\ntwo\rthree\n");
+  auto after = SlotInt(8);
   const std::string longText(5000, 'x');
-  auto big = SetupHeld::Text(longText, 0);
+  auto big = SlotText(longText);
   const SetupLines lines = {SetupText("T: ", 0, text->Binding()), SetupText("Long: ", 0, big->Binding()),
                             SetupInt("After: ", after->Binding())};
   const std::string bytes = Write(lines);
@@ -243,9 +243,9 @@ TEST(SetupLineTable, LinesEndAtLineFeedAndValuesCannotBreakThem) {
 }
 
 TEST(SetupLineTable, GatesEndReadingAtOrBelowTheirVersion) {
-  auto before = SetupHeld::Int(0);
-  auto behind = SetupHeld::Int(0);
-  auto last = SetupHeld::Int(0);
+  auto before = SlotInt(0);
+  auto behind = SlotInt(0);
+  auto last = SlotInt(0);
   const SetupLines lines = {SetupInt("A: ", before->Binding()), SetupGate(2.045),
                             SetupInt("B: ", behind->Binding()), SetupGate(7.4315, true),
                             SetupInt("C: ", last->Binding())};
@@ -268,10 +268,10 @@ TEST(SetupLineTable, GatesEndReadingAtOrBelowTheirVersion) {
 }
 
 TEST(SetupLineTable, RunsSinceAVersionAndRepeatsWithTheirIndex) {
-  auto count = SetupHeld::Int(3);
-  auto ids = SetupHeld::Int(-1, 4);
-  auto speeds = SetupHeld::Real(3.0, false, 4);
-  auto tail = SetupHeld::Int(0);
+  auto count = SlotInt(3);
+  auto ids = SlotInt(-1, 4);
+  auto speeds = SlotReal(3.0, 4);
+  auto tail = SlotInt(0);
   for (int i = 0; i < 3; ++i) {
     SetupValue v;
     v.n[0] = 10 + i;
@@ -312,7 +312,7 @@ TEST(SetupLineTable, RunsSinceAVersionAndRepeatsWithTheirIndex) {
 }
 
 TEST(SetupLineTable, ActionsRunWhereReadingReachesThem) {
-  auto value = SetupHeld::Int(0);
+  auto value = SlotInt(0);
   std::vector<long long> seen;
   const SetupLines lines = {SetupInt("V: ", value->Binding()),
                             SetupApply([&](const SetupReadContext& c) {
@@ -352,9 +352,9 @@ TEST(SetupLineTable, BlocksWriteAndReadTheirOwnLines) {
 }
 
 TEST(SetupLineTable, AMissingLineStopsReadingWithTheLinesBeforeApplied) {
-  auto a = SetupHeld::Int(0);
-  auto b = SetupHeld::Int(0);
-  auto c = SetupHeld::Int(0);
+  auto a = SlotInt(0);
+  auto b = SlotInt(0);
+  auto c = SlotInt(0);
   const SetupLines lines = {SetupInt("A: ", a->Binding()), SetupEmpty(true), SetupInt("B: ", b->Binding()),
                             SetupEmpty(), SetupInt("C: ", c->Binding())};
   struct Case {
@@ -371,33 +371,6 @@ TEST(SetupLineTable, AMissingLineStopsReadingWithTheLinesBeforeApplied) {
     EXPECT_EQ(a->At(0).n[0], k.a) << k.bytes;
     EXPECT_EQ(b->At(0).n[0], k.b) << k.bytes;
   }
-}
-
-TEST(SetupLineTable, HeldValuesAreTypedAndBoundedAsTheirFields) {
-  auto real = SetupHeld::Real(3.0);
-  auto text = SetupHeld::Text("qnZoZuza", 6);
-  auto wide = SetupHeld::Wide(u"abcdef", 4);
-  auto ints = SetupHeld::Int(250, 2);
-  EXPECT_EQ(text->At(0).text, "qnZoZ");  // the initial value is bounded too
-  EXPECT_EQ(wide->At(0).wide, u"abc");
-  SetupValue v;
-  v.real = 0.1;
-  v.text = "\xC3\xA9\xC3\xA9\xC3\xA9";
-  v.wide = u"wxyz";
-  v.n[0] = 7;
-  real->Binding().set(v, 0);
-  text->Binding().set(v, 0);
-  wide->Binding().set(v, 0);
-  ints->Binding().set(v, 1);
-  ints->Binding().set(v, 5);  // beyond the slots: ignored
-  EXPECT_EQ(real->At(0).real, static_cast<double>(0.1f));
-  EXPECT_EQ(text->At(0).text, "\xC3\xA9\xC3\xA9");
-  EXPECT_EQ(wide->At(0).wide, u"wxy");
-  EXPECT_EQ(ints->At(0).n[0], 250);
-  EXPECT_EQ(ints->At(1).n[0], 7);
-  EXPECT_EQ(ints->At(5).n[0], 250);
-  ints->Reset();
-  EXPECT_EQ(ints->At(1).n[0], 250);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ QN_FUZZ_TARGET(still_scene) {
   if (!picture) return 0;
   const std::size_t stride = (static_cast<std::size_t>(picture->width) * 3 + 3) & ~std::size_t{3};
   if (picture->rows.size() != stride * static_cast<std::size_t>(picture->height)) __builtin_trap();
-  for (const auto [w, h] : {std::pair{640, 480}, std::pair{picture->width, -picture->height}, std::pair{1, 1}}) {
+  for (const auto& [w, h] : {std::pair{640, 480}, std::pair{picture->width, -picture->height}, std::pair{1, 1}}) {
     const std::vector<std::uint8_t> frame = videosim::StillFrame(*picture, w, h);
     const std::size_t frameStride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
     if (frame.size() != frameStride * static_cast<std::size_t>(h < 0 ? -h : h)) __builtin_trap();
