@@ -40,6 +40,16 @@ std::vector<std::string> Names(const std::string& cell) {
   return out;
 }
 
+// An include that climbs out of its own folder ("../cad/x.h") names the
+// file it reaches as seen from app/ ("cad/x.h"); others stay as written.
+std::string AsFromApp(const fs::path& file, const fs::path& root, const std::string& include) {
+  if (include.rfind("../", 0) != 0 && include.rfind("./", 0) != 0) return include;
+  const fs::path reached = (file.parent_path() / include).lexically_normal();
+  const fs::path fromApp = reached.lexically_relative((root / "app").lexically_normal());
+  if (fromApp.empty() || *fromApp.begin() == "..") return include;  // outside app/
+  return fromApp.generic_string();
+}
+
 }  // namespace
 
 std::vector<FolderRow> ReadFolderTable(const fs::path& markdown, const std::string& heading) {
@@ -65,10 +75,12 @@ std::vector<FolderRow> ReadFolderTable(const fs::path& markdown, const std::stri
 
 std::vector<SourceFile> ReadSources(const fs::path& root) {
   std::vector<SourceFile> files;
-  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  // Quoted or angled: either form reaches a folder through app/ on the
+  // include path.
+  static const std::regex include(R"re(^\s*#\s*include\s*["<]([^">]+)[">])re");
   for (const auto& entry : fs::recursive_directory_iterator(root / "app")) {
     std::string ext = entry.path().extension().string();
-    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".inc")) continue;
     SourceFile f;
     f.path = fs::relative(entry.path(), root).string();
     f.folder = fs::relative(entry.path(), root / "app").begin()->string();
@@ -78,7 +90,7 @@ std::vector<SourceFile> ReadSources(const fs::path& root) {
       // The sanitized regex is slow; most lines cannot match.
       if (line.find("include") == std::string::npos) continue;
       std::smatch m;
-      if (std::regex_search(line, m, include)) f.includes.push_back(m[1]);
+      if (std::regex_search(line, m, include)) f.includes.push_back(AsFromApp(entry.path(), root, m[1]));
     }
     files.push_back(f);
   }

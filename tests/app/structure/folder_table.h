@@ -28,10 +28,10 @@ std::vector<FolderRow> ReadFolderTable(const std::filesystem::path& markdown, co
 struct SourceFile {
   std::string folder;  // below app/
   std::string path;    // relative to the tree's root
-  std::vector<std::string> includes;  // quoted includes
+  std::vector<std::string> includes;  // as seen from app/ ("../cad/x.h" from a folder is "cad/x.h")
 };
 
-// Every .h and .cpp under root/app with its quoted includes.
+// Every .h, .cpp and .inc under root/app with its includes, quoted or angled.
 std::vector<SourceFile> ReadSources(const std::filesystem::path& root);
 
 // What the table and the sources break, one line each; empty when they agree.
