@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "acquisition/acquisition.h"
+#include "acquisition/state.h"
 #include "common/help.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
@@ -46,7 +47,9 @@ void Enable(plat::Window* d, std::initializer_list<int> ids, bool on) {
 }
 bool UpArrow(plat::LParam lParam) { return reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0; }
 
-bool TriggerFlagSet() { return false; }  // the grabber's own trigger is not part of the configuration yet
+// A camera that triggers itself ("Support SV commands" in the acquisition
+// configuration) has no exposure or readout for the program to set.
+bool TriggerFlagSet() { return Acquisition_State().svCommandsOn != 0; }
 
 void ShowCaptureMode(plat::Window* d) {
   Check(d, kOptCaptureRecent, gWork.captureMode == 0);

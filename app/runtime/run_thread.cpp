@@ -84,6 +84,12 @@ void PostStatus(const char* text) {
   StatusBox_Paint();
 }
 
+// The camera kind the grabber is switched with on command: 1 for a camera
+// that takes the station's SV commands and triggers itself, 0 for one whose
+// exposure and readout the program sets. Any set flag counts as 1, so that
+// the run's end switches back through the same kind it began with.
+int TriggerCameraKind() { return Acquisition_State().svCommandsOn != 0 ? 1 : 0; }
+
 int PrepareForMode(int type) {
   const ProgTbxOptions& o = ProgTbx_Options();
   char message[160];
@@ -96,12 +102,13 @@ int PrepareForMode(int type) {
       }
       return 0;
     case 1: {
-      // The program sets exposure and readout itself: the grabber's own
-      // trigger is not configured.
-      if (const int st = NXR_AcquisitionToggleBetweenFreeRunAndTriggeredCaptureModes(type, 1, 0); st != 0) {
+      const int kind = TriggerCameraKind();
+      if (const int st = NXR_AcquisitionToggleBetweenFreeRunAndTriggeredCaptureModes(type, 1, kind); st != 0) {
         Error("Error putting the framegrabber in triggered capture mode.");
         return st;
       }
+      // A self-triggering camera keeps its own exposure and readout.
+      if (kind == 1) return 0;
       if (const int st = Acquisition_SetCameraExposureAndReadout(type, o.exposureCoefficient, o.frameTimeCoefficient);
           st != 0) {
         Error("Error setting the camera exposure and readout values.");
@@ -122,7 +129,8 @@ int ReleaseForMode(int type) {
       }
       return 0;
     case 1:
-      if (const int st = NXR_AcquisitionToggleBetweenFreeRunAndTriggeredCaptureModes(type, 0, 0); st != 0) {
+      if (const int st = NXR_AcquisitionToggleBetweenFreeRunAndTriggeredCaptureModes(type, 0, TriggerCameraKind());
+          st != 0) {
         Error("Error putting the framegrabber in free run capture mode.");
         return st;
       }

@@ -2,10 +2,15 @@
 // a camera of a configurable size, grey or colour, whose frame buffers hold
 // synthetic frames (xclib_sim.h), live video that fills two buffers in
 // turn, a loop-back serial port and the escape interface's video state.
+// The calls that switch trigger modes, set exposure and readout or snap a
+// frame are logged in order, for tests in the process and, through the file that
+// QN_XCLIB_SIM_LOG names, for tests that watch a program from outside.
 #include "sim/xclib/xclib_sim.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -44,6 +49,7 @@ struct Board {
   int triggerMode = 1;
   int16_t triggerWords[2] = {12, 2};
   plat::Event* event = nullptr;
+  std::string cameraLog;  // one line per camera-control call or snap
   alignas(8) uint8_t escape[xc::kEscapeRecordSize] = {};
 };
 
@@ -53,6 +59,17 @@ Board& B() {
 }
 
 void Note(int unitMap) { B().lastUnitMap = unitMap; }
+
+// With the board's lock held.
+void LogCameraCallLocked(Board& b, const std::string& line) {
+  b.cameraLog += line + "\n";
+  static const char* path = std::getenv("QN_XCLIB_SIM_LOG");
+  if (!path || !*path) return;
+  if (std::FILE* file = std::fopen(path, "a")) {
+    std::fputs((line + "\n").c_str(), file);
+    std::fclose(file);
+  }
+}
 
 long CapturedLocked(Board& b) {
   if (!b.live) return b.snapped;
@@ -109,6 +126,7 @@ int DefineState(void* services, int, int stateId, void* state) {
   b.triggerMode = Load<int32_t>(first, xc::kTriggerModeOffset);
   b.triggerWords[0] = Load<int16_t>(last, xc::kTriggerWord1Offset);
   b.triggerWords[1] = Load<int16_t>(last, xc::kTriggerWord2Offset);
+  LogCameraCallLocked(b, "defineState trigger " + std::to_string(b.triggerMode));
   return 0;
 }
 
@@ -183,6 +201,7 @@ SIM_API int pxd_doSnap(int unitMap, long buffer, unsigned long) {
   Board& b = B();
   std::lock_guard<std::mutex> lock(b.lock);
   Note(unitMap);
+  LogCameraCallLocked(b, "pxd_doSnap " + std::to_string(buffer));
   if (!b.open || b.live || buffer <= 0) return -1;
   b.snapped = buffer;
   return 0;
@@ -261,16 +280,22 @@ SIM_API void pxd_eventCapturedFieldClose(int unitMap, void* event) {
 }
 
 SIM_API int pxd_setExsyncPrin(int unitMap, unsigned exsync, unsigned prin) {
+  Board& b = B();
+  std::lock_guard<std::mutex> lock(b.lock);
   Note(unitMap);
+  LogCameraCallLocked(b, "pxd_setExsyncPrin " + std::to_string(exsync) + " " + std::to_string(prin));
   if (exsync == 0 || prin == 0) return -1;
-  B().exsync = exsync, B().prin = prin;
+  b.exsync = exsync, b.prin = prin;
   return 0;
 }
 SIM_API unsigned pxd_getExsync(int unitMap) { return Note(unitMap), B().exsync; }
 SIM_API unsigned pxd_getPrin(int unitMap) { return Note(unitMap), B().prin; }
 SIM_API int pxd_setExsyncPrincMode(int unitMap, unsigned exsyncMode, unsigned princMode) {
+  Board& b = B();
+  std::lock_guard<std::mutex> lock(b.lock);
   Note(unitMap);
-  B().exsyncMode = exsyncMode, B().princMode = princMode;
+  LogCameraCallLocked(b, "pxd_setExsyncPrincMode " + std::to_string(exsyncMode) + " " + std::to_string(princMode));
+  b.exsyncMode = exsyncMode, b.princMode = princMode;
   return 0;
 }
 SIM_API unsigned pxd_getExsyncMode(int unitMap) { return Note(unitMap), B().exsyncMode; }
@@ -287,9 +312,14 @@ SIM_API int pxd_xclibEscaped(int, int, int) { return 0; }
 
 SIM_API int pxd_SILICONVIDEO_setVideoAndTriggerMode(int unitMap, int, int videoMode, int, int, int, int, int,
                                                     int) {
+  Board& b = B();
+  std::lock_guard<std::mutex> lock(b.lock);
   Note(unitMap);
+  const bool letter = videoMode > ' ' && videoMode <= '~';
+  LogCameraCallLocked(b, "pxd_SILICONVIDEO_setVideoAndTriggerMode " +
+                             (letter ? std::string(1, static_cast<char>(videoMode)) : std::to_string(videoMode)));
   if (videoMode != 'f' && videoMode != 'c') return -1;
-  B().triggerMode = videoMode;
+  b.triggerMode = videoMode;
   return 0;
 }
 
@@ -346,3 +376,17 @@ SIM_API void XclibSimLastLiveBuffers(long* first, long* second) {
 SIM_API const char* XclibSimOpenedFormatFile() { return B().formatFile.c_str(); }
 SIM_API int XclibSimTriggerMode() { return B().triggerMode; }
 SIM_API int XclibSimIsLive() { return B().live ? 1 : 0; }
+SIM_API int XclibSimCameraLog(char* out, int size) {
+  Board& b = B();
+  std::lock_guard<std::mutex> lock(b.lock);
+  if (out && size > 0) {
+    const size_t n = std::min(b.cameraLog.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(out, b.cameraLog.data(), n);
+    out[n] = '\0';
+  }
+  return static_cast<int>(b.cameraLog.size());
+}
+SIM_API void XclibSimClearCameraLog() {
+  std::lock_guard<std::mutex> lock(B().lock);
+  B().cameraLog.clear();
+}

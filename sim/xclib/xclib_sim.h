@@ -35,4 +35,14 @@ using XclibSimLastLiveBuffersProc = void (*)(long* first, long* second);
 using XclibSimOpenedFormatFileProc = const char* (*)();
 using XclibSimTriggerModeProc = int (*)();
 using XclibSimIsLiveProc = int (*)();
+// The camera-control calls and snaps received, one line each and in order:
+// "pxd_SILICONVIDEO_setVideoAndTriggerMode c" (triggered) or "... f" (free
+// run) for a SILICON VIDEO camera, "defineState trigger 4" (triggered) or
+// "... 1" (free run) for the others, "pxd_setExsyncPrincMode M P",
+// "pxd_setExsyncPrin EXPOSURE READOUT" and "pxd_doSnap BUFFER". Copies at
+// most size - 1 characters and a terminating zero into out; returns the
+// whole log's length. With QN_XCLIB_SIM_LOG set, each line is also appended
+// to the file it names.
+using XclibSimCameraLogProc = int (*)(char* out, int size);
+using XclibSimClearCameraLogProc = void (*)();
 }

@@ -1,5 +1,6 @@
 // The error settings, watchdog and output trigger dialogs, driven as a user
 // would.
+#include "acquisition/state.h"
 #include "datagroups/ids.h"
 #include "datagroups/labels.h"
 #include "fixture.h"
@@ -160,6 +161,45 @@ TEST_F(RuntimeTest, TheOptionsDialogTakesItsFieldsOnlyOnOk) {
   EXPECT_STREQ(o.undefinedValueText.data(), "n/a");
   EXPECT_EQ(o.runMode, 2);
   EXPECT_EQ(ProgTbx_Program().unsaved, 1);
+}
+
+// The on-command capture's "Settings" sets the exposure and readout that a
+// camera triggering itself (SV commands on) does not take: greyed then, as
+// on every device but the PIXCI frame grabber, which alone offers the mode.
+TEST_F(RuntimeTest, TheOnCommandSettingsAreGreyedForACameraThatTriggersItself) {
+  struct Case {
+    const char* what;
+    int device, svCommands, captureMode;
+    bool onCommand, settings;  // enabled at opening
+    bool settingsAfterClick;   // after "Start capture when command is given"
+  };
+  const Case cases[] = {
+      {"PIXCI, on command", kTypePixci, 0, 1, true, true, true},
+      {"PIXCI with SV commands, on command", kTypePixci, 1, 1, true, false, false},
+      {"PIXCI, grab", kTypePixci, 0, 2, true, false, true},
+      {"PIXCI with SV commands, most recent image", kTypePixci, 1, 0, true, false, false},
+      {"DirectShow, on command", kTypeDirectX, 0, 1, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Acquisition_State().deviceType = c.device;
+    Acquisition_State().svCommandsOn = c.svCommands;
+    ProgTbx_Options().captureMode = c.captureMode;
+    plat::test::OnDialog(kOptionsDialog, [&c](plat::Window* d) {
+      EXPECT_EQ(IsEnabled(Control(d, kOptCaptureOnCommand)), c.onCommand);
+      EXPECT_EQ(IsEnabled(Control(d, kOptCaptureSettings)), c.settings);
+      if (c.onCommand) {
+        Click(Control(d, kOptCaptureOnCommand));
+        EXPECT_EQ(IsEnabled(Control(d, kOptCaptureSettings)), c.settingsAfterClick);
+        Click(Control(d, kOptCaptureGrab));
+        EXPECT_FALSE(IsEnabled(Control(d, kOptCaptureSettings)));
+      }
+      Click(Control(d, plat::kIdCancel));
+    });
+    EXPECT_EQ(ProgTbx_ShowOptionsDialog(main), 0);
+  }
+  Acquisition_State().deviceType = 0;
+  Acquisition_State().svCommandsOn = 0;
 }
 
 }  // namespace
