@@ -1003,8 +1003,8 @@ Window* HolderOf(Window* w) {
 // The owner of a tool window that holds it takes the press as usual, but
 // the tool window comes forward with the keyboard, so that it is never left
 // behind (or without the keys) while the owner can do nothing but wait for
-// it. A modal dialog over the tool window comes forward with it and keeps
-// the keyboard. An owner that a modal dialog disables is left alone.
+// it. While a modal dialog or box disables the owner or the tool window,
+// nothing moves: what holds them both is the thing to answer.
 void BringHolderForward(Window* pressed) {
   Window* holder = nullptr;
   {
@@ -1012,14 +1012,13 @@ void BringHolderForward(Window* pressed) {
     Window* root = Alive(pressed) ? GetAncestorRoot(pressed) : nullptr;
     if (!root || !root->enabled) return;
     for (Window* w : LiveWindows())
-      if (w->ownerWindow == root && w->holdsOwner && w->visible && !w->parent && !w->destroyed) holder = w;
+      if (w->ownerWindow == root && w->holdsOwner && w->visible && w->enabled && !w->parent && !w->destroyed)
+        holder = w;
   }
   if (!holder) return;
-  Window* target = GetLastActivePopup(holder);
   BringWindowToTop(holder);
-  if (target != holder) BringWindowToTop(target);
   Window* focus = GetFocus();
-  if (!focus || GetAncestorRoot(focus) != target) SetFocus(target);
+  if (!focus || GetAncestorRoot(focus) != holder) SetFocus(holder);
 }
 }  // namespace detail
 

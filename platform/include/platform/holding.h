@@ -8,7 +8,8 @@
 namespace plat {
 
 // While `hold` is set: a mouse press anywhere on the owner (client area,
-// controls, menu bar) brings the window forward with the keyboard, and
+// controls, menu bar) brings the window forward with the keyboard (not
+// while a modal dialog or box disables either of them), and
 // Escape pressed in it (client area, frame or any control, not in a
 // control's own pop-up) acts as its close box. False when `window` is not
 // an owned top-level window.
