@@ -251,6 +251,18 @@ TEST_F(ActivationTest, AToolWindowHoldingItsOwnerComesForwardAtAPressOnItAndClos
   }
   EXPECT_EQ(gCommands, std::vector<unsigned>{77});  // the owner's control took its click
 
+  // A modal dialog over the tool window is what to answer: a press on the
+  // owner leaves it in front with the keyboard.
+  test::OnDialog("ActivationDialog", [&](Window* dlg) {
+    test::Pump();
+    test::Mouse(main_, kWmLButtonDown, 150, 100);
+    test::Mouse(main_, kWmLButtonUp, 150, 100);
+    test::Pump();
+    EXPECT_EQ(GetActiveWindow(), dlg);
+    test::Click(test::Control(dlg, kIdOk));
+  });
+  EXPECT_EQ(DialogBoxParam(nullptr, "ActivationDialog", tool, OkCloses, 0), kIdOk);
+
   struct Escape {
     const char* name;
     Window* in;
