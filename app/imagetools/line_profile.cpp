@@ -18,6 +18,7 @@
 #include "nxr/image.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/holding.h"
 #include "platform/numbers.h"
 #include "settings/general_preferences.h"
 
@@ -47,7 +48,7 @@ struct LineProfileState {
   bool open = false;
   bool dragging = false;
   plat::Window* owner = nullptr;
-  plat::Window *window = nullptr, *label = nullptr, *edit = nullptr, *spin = nullptr;
+  plat::Window *window = nullptr, *label = nullptr, *edit = nullptr, *spin = nullptr, *close = nullptr;
   // Luminance of the whole current image, w x h, memory rows.
   std::vector<float> plane;
   int planeWidth = 0, planeHeight = 0;
@@ -166,6 +167,10 @@ void Layout(ProfileAxis axis) {
   plat::MoveWindow(s.edit, labelWidth + 4 * a, y, 6 * a, static_cast<int>(1.3 * c), true);
   plat::MoveWindow(s.spin, labelWidth + 10 * a + static_cast<int>(0.7 * a), y - static_cast<int>(0.2 * c), 2 * a,
                    static_cast<int>(1.7 * c), true);
+  // Close at the row's right end, never over the spin.
+  const int closeWidth = 10 * a;
+  const int closeLeft = std::max(labelWidth + 14 * a, client.right - client.left - 2 * a - closeWidth);
+  plat::MoveWindow(s.close, closeLeft, y - static_cast<int>(0.1 * c), closeWidth, static_cast<int>(1.5 * c), true);
 }
 
 void ShowLineInEdit(ProfileAxis axis) {
@@ -214,6 +219,11 @@ void OnCreate(ProfileAxis axis, plat::Window* w) {
                                 0, 10, 10, w, static_cast<std::uintptr_t>(d.editId), nullptr, nullptr);
   s.spin = plat::CreateWindowEx(0, plat::kUpDownClass, "", plat::kWsChild | plat::kWsVisible, 0, 0, 10, 10, w,
                                 static_cast<std::uintptr_t>(d.spinId), nullptr, nullptr);
+  // The window's own Close (command 200), there with or without a window
+  // manager's frame.
+  s.close = plat::CreateWindowEx(0, plat::kButtonClass, "Close",
+                                 plat::kWsChild | plat::kWsVisible | plat::kWsTabStop | plat::kBsPushButton, 0, 0, 10,
+                                 10, w, static_cast<std::uintptr_t>(kCmdCloseToolWindow), nullptr, nullptr);
   ShowLineInEdit(axis);
 }
 
@@ -316,6 +326,9 @@ void Open(ProfileAxis axis) {
     LineProfile_Close(axis);
   } else {
     s.window = w;
+    // The main window's commands rest while the profile is open: a click
+    // there brings the profile forward, and Escape closes it.
+    plat::SetHoldsOwner(w, true);
     Layout(axis);
     RememberRect(s);
     Draw(axis);
@@ -359,9 +372,9 @@ void LineProfile_Close(ProfileAxis axis) {
   App_CheckMenuCommand(D(axis).command, false);
   RememberRect(s);
   plat::Window* window = s.window;
-  for (plat::Window* child : {s.label, s.edit, s.spin})
+  for (plat::Window* child : {s.label, s.edit, s.spin, s.close})
     if (child) plat::DestroyWindow(child);
-  s.label = s.edit = s.spin = nullptr;
+  s.label = s.edit = s.spin = s.close = nullptr;
   s.window = nullptr;
   if (window) plat::DestroyWindow(window);
   Display_RefreshImage();

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "buttons/buttons.h"
 #include "common/desktop_font.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
@@ -20,6 +21,7 @@
 #include "nxr/drawing.h"
 #include "nxr/image.h"
 #include "platform/controls.h"
+#include "platform/holding.h"
 #include "platform/messages.h"
 #include "platform/uidraw.h"
 #include "settings/general_preferences.h"
@@ -284,11 +286,14 @@ void SwitchOn() {
   const int width = static_cast<int>(kWindowColumns * s.cw) + 2 * plat::GetSystemMetrics(plat::kSmCxFrame);
   const int height = static_cast<int>(kWindowRows * s.ch) + 2 * plat::GetSystemMetrics(plat::kSmCyFrame) +
                      plat::GetSystemMetrics(plat::kSmCyCaption);
-  // First beside the image, at the desktop's right edge, so that the
-  // window does not cover the objects a user clicks.
+  // First at the right end of the image view, beside the button column and
+  // below the menu bar, so that it covers neither, nor the objects of an
+  // image that leaves room beside it.
   if (s.placement.firstPlacement) {
-    s.placement.left = App_GetDesktopRight() - width;
-    s.placement.top = App_GetDesktopTop();
+    plat::Point origin{0, 0};
+    if (s.owner) plat::ClientToScreen(s.owner, &origin);
+    s.placement.left = origin.x + App_GetButtonColumnLeft() - width;
+    s.placement.top = origin.y;
     s.placement.firstPlacement = 0;
   }
   s.active = 1;
@@ -299,6 +304,10 @@ void SwitchOn() {
     SwitchOff();
     return;
   }
+  // The main window takes no command but the switch while counting and
+  // sizing is on: a click there (an object removed) keeps the window in
+  // front with the keyboard, and Escape switches it off as Close does.
+  plat::SetHoldsOwner(w, true);
   plat::ShowWindow(w, plat::kSwShow);
   plat::UpdateWindow(w);
   StatusBox_PostMessage("Counting & Sizing: click an object on the image to remove it.");

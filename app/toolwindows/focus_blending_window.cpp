@@ -20,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
+#include "platform/holding.h"
 #include "platform/menus.h"
 #include "platform/numbers.h"
 #include "platform/uidraw.h"
@@ -668,6 +669,9 @@ void FocusBlending_OpenWindow(plat::Window* owner) {
     FocusBlending_CloseWindow();
     return;
   }
+  // The main window takes no command while the window is open: a click
+  // there brings it forward, and Escape closes it as its Close does.
+  plat::SetHoldsOwner(w, true);
   s.tabs = plat::CreateWindowEx(0, plat::kTabControlClass, "", plat::kWsChild | plat::kWsVisible | plat::kWsTabStop,
                                 X(0.5), Y(0.3), X(67), Y(1.6), w, kFbTabs, nullptr, nullptr);
   plat::SendMessage(s.tabs, plat::kWmSetFont, reinterpret_cast<plat::WParam>(App_DesktopFont()), 0);

@@ -314,6 +314,15 @@ bool TakenAtOnce(const QWidget* widget, const QEvent* e) {
   }
 }
 
+// Escape in a window that holds its owner, outside the pop-ups of its
+// controls (a dropped list closes first), is its close box.
+bool HolderEscape(Window* holder, QWidget* widget, QEvent* e) {
+  if (static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape || widget->window() != holder->outer) return false;
+  if (dynamic_cast<HostWidget*>(widget)) ServeQueuedInput();  // keys typed before it first
+  if (Alive(holder)) SendNotifyMessage(holder, kWmSysCommand, kScClose, 0);
+  return true;
+}
+
 class Filter : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* e) override {
@@ -339,6 +348,7 @@ class Filter : public QObject {
         Window* w = WindowOfWidget(widget);
         if (w && InNativeDialog(widget, w)) break;
         if (w && InputRefused(w)) return true;
+        if (Window* holder = HolderOf(w); holder && HolderEscape(holder, widget, e)) return true;
         if (!w || w->kind == Kind::App || w->kind == Kind::Dialog) break;
         if (SubclassedControlInput(w, widget, e)) return true;
         // Keys on controls: dialog navigation keys first, and the message
@@ -354,6 +364,14 @@ class Filter : public QObject {
         // A disabled window (or one inside it) gets no input, though it
         // keeps its look.
         if (w && InputRefused(w)) return true;
+        // A press on an owner held by a tool window (not in a menu it
+        // opened from the keyboard) brings that window forward.
+        if (w && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
+            widget->window()->windowType() != Qt::Popup) {
+          QPointer<QWidget> target(widget);
+          BringHolderForward(w);
+          if (!target) return true;
+        }
         if (!w || w->kind == Kind::App || w->kind == Kind::Dialog || e->type() == QEvent::Wheel) break;
         return SubclassedControlInput(w, widget, e);
       }

@@ -131,6 +131,7 @@ struct Window {
   bool enabled = true;
   bool maximized = false, minimized = false;
   bool trackLeave = false;  // one mouse-leave message is wanted
+  bool holdsOwner = false;  // SetHoldsOwner
   // Cached geometry: window rectangle and client origin in screen
   // coordinates, client size.
   Rect windowRect;
@@ -272,6 +273,12 @@ bool InputRefused(Window* w);
 QMenuBar* MenuBarOf(Window* w);  // menus.cpp
 // Gives activation and focus back to a modal's owner once it has closed.
 void ReturnActivation(Window* owner, Window* focus);
+// Windows that hold their owner (SetHoldsOwner): a press on a widget of
+// window `pressed` brings forward the window holding its top-level window,
+// if any; and the window holding its owner that `w` is in or is, null when
+// none (GUI thread).
+void BringHolderForward(Window* pressed);
+Window* HolderOf(Window* w);
 // A shown top-level window (neither maximised nor minimised) fits the
 // available area of the screen it stands on: moved onto it, and shrunk
 // where it is larger, its procedure hearing of the size; a dialog larger

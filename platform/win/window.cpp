@@ -20,6 +20,7 @@
 #include "extras.h"
 #include "host_widget.h"
 #include "platform/dialogs.h"
+#include "platform/holding.h"
 #include "platform/menus.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
@@ -984,6 +985,43 @@ Window* GetLastActivePopup(Window* owner) {
   return owner;
 }
 bool SetForegroundWindow(Window* w) { return BringWindowToTop(w); }
+
+bool SetHoldsOwner(Window* w, bool hold) {
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  if (!Alive(w) || w->parent || !Alive(w->ownerWindow)) return false;
+  w->holdsOwner = hold;
+  return true;
+}
+
+namespace detail {
+Window* HolderOf(Window* w) {
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  Window* root = Alive(w) ? GetAncestorRoot(w) : nullptr;
+  return root && root->holdsOwner && Alive(root->ownerWindow) ? root : nullptr;
+}
+
+// The owner of a tool window that holds it takes the press as usual, but
+// the tool window comes forward with the keyboard, so that it is never left
+// behind (or without the keys) while the owner can do nothing but wait for
+// it. While a modal dialog or box disables the owner or the tool window,
+// nothing moves: what holds them both is the thing to answer.
+void BringHolderForward(Window* pressed) {
+  Window* holder = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+    Window* root = Alive(pressed) ? GetAncestorRoot(pressed) : nullptr;
+    if (!root || !root->enabled) return;
+    for (Window* w : LiveWindows())
+      if (w->ownerWindow == root && w->holdsOwner && w->visible && w->enabled && !w->parent && !w->destroyed)
+        holder = w;
+  }
+  if (!holder) return;
+  BringWindowToTop(holder);
+  Window* focus = GetFocus();
+  if (!focus || GetAncestorRoot(focus) != holder) SetFocus(holder);
+}
+}  // namespace detail
+
 bool BringWindowToTop(Window* w) {
   if (!Alive(w)) return false;
   RunOnGuiThread([&] {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,56 @@ TEST_F(CountingWindowOnVirtualScreen, FiveDiscsAreCountedAndAClickTakesOneAway) 
     EXPECT_EQ(removed.At(kDiscX[i], top + kDiscY), i == 2 ? kGrey : kObjectColour) << "disc " << i << " after";
   }
   EXPECT_EQ(removed.At(160, top + kDiscY), 0xFFFFFFu) << "between the discs";
+}
+
+// The window opens at the right end of the image view, beside the button
+// column and below the menu bar, covering neither nor the image; a click on
+// the main window (a disc taken away) leaves it in front with the keyboard,
+// and Escape switches counting and sizing off.
+TEST_F(CountingWindowOnVirtualScreen, OpensBesideTheButtonColumnStaysInFrontAndClosesByEscape) {
+  ASSERT_EQ(NXR_Initialize(), 0);
+  MakeProgramFolder(bin_ / "qnZozuza");
+  const fs::path discs = dir_ / "discs.bmp";
+  ASSERT_TRUE(qntest::discs::Write(discs.string()));
+  auto centre = [](int i) { return std::to_string(kDiscX[i]) + " " + std::to_string(20 + kDiscY); };
+  auto results = Run(
+      "has_focus() { [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$1\" ]; }\n"
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n" +
+      qntest::OpenImageFile(discs) +
+      "wait_pixel " + centre(0) + " 282828; shot before\n"
+      "focus \"$main\"; xdotool key ctrl+t\n"
+      "if c=$(find_window '^Counting & Sizing'); then\n"
+      "  wait_title \"$c\" ' - 5 objects$'\n"
+      "  note rect \"$(position \"$c\") $(geometry \"$c\" | tr x ' ')\"\n"
+      "  xdotool mousemove " + centre(2) + " click 1\n"
+      "  wait_title \"$c\" ' - 4 objects$'\n"
+      "  await \"$event_wait\" 'the keyboard on the window after a click on the main window' has_focus \"$c\" &&\n"
+      "    note keys yes\n"
+      "  xdotool key Escape; wait_gone '^Counting & Sizing' && note closed escape\n"
+      "else note window none; fi\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n");
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "keys"), "yes") << output;
+  EXPECT_EQ(One(results, "closed"), "escape") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  // Where the window stands, the main window showed only its image view's
+  // grey before it opened (and the black line along the client's top): no
+  // button, menu or image pixel lies under it.
+  std::istringstream rect(One(results, "rect"));
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(rect >> x >> y >> w >> h) << output;
+  Image before;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "before.ppm", &before)) << output;
+  ASSERT_GT(w, 0);
+  ASSERT_LE(x + w, before.width);
+  ASSERT_LE(y + h, before.height);
+  long covered = 0;
+  for (int row = y; row < y + h; ++row)
+    for (int col = x; col < x + w; ++col) covered += before.At(col, row) != 0xC0C0C0u && before.At(col, row) != 0u;
+  EXPECT_EQ(covered, 0) << "window at " << x << "," << y << " " << w << "x" << h << "; " << output;
 }
 
 }  // namespace

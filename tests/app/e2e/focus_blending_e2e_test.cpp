@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,56 @@ TEST_F(FocusBlendingOnScreen, TwoHalfSharpImagesBlendIntoOneSharpImageAndSaveAsA
       if (shot.At(x, y) == 0x191919u) ++(x < left0 + kW / 2 ? darkLeft : darkRight);
   EXPECT_GT(darkLeft, half * 9 / 10) << output;
   EXPECT_GT(darkRight, half * 9 / 10) << output;
+}
+
+// The window holds the main window: on a screen without a window manager,
+// a click on the main window leaves it in front with the keyboard, so that
+// Escape closes it; opened again, its own Close button closes it.
+TEST_F(FocusBlendingOnScreen, StaysInFrontWithTheKeyboardAndClosesByEscapeOrItsCloseButton) {
+  MakeProgramFolder("/proc/self/exe");
+  const Layout at;
+  auto results = Run(
+      "tools_menu() { focus \"$main\" && bar_keys \"$main\" Right Right Right Right Right Right Right Down Up Up Return; }\n"
+      "has_focus() { [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$1\" ]; }\n"
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn\n"
+      "tools_menu\n"
+      "if t=$(find_dialog '^Focus-Based Image Blending$'); then\n"
+      "  note rect \"$(position \"$t\") $(geometry \"$t\" | tr x ' ')\"\n"
+      // The main window's image view, beside the window.
+      "  xdotool mousemove 100 900 click 1\n"
+      "  await \"$event_wait\" 'the keyboard on the window after a click on the main window' has_focus \"$t\" &&\n"
+      "    note keys yes\n"
+      "  shot front\n"
+      "  xdotool key Escape; wait_closed \"$t\" && note closed escape\n"
+      "fi\n"
+      "tools_menu\n"
+      "if t=$(find_dialog '^Focus-Based Image Blending$'); then\n"
+      "  xdotool mousemove --window \"$t\" " + at.Centre(2, 21, 12, 1.5) + " click 1\n"
+      "  wait_closed \"$t\" && note closed button\n"
+      "fi\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n",
+      {"QN_E2E_RUN_AS_PROGRAM=1"});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "keys"), "yes") << output;
+  ASSERT_EQ(results["closed"].size(), 2u) << output;
+  EXPECT_EQ(results["closed"][0], "escape") << output;
+  EXPECT_EQ(results["closed"][1], "button") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  // After the click the window is what shows where it stands: hardly any of
+  // the main window's grey there.
+  std::istringstream rect(One(results, "rect"));
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(rect >> x >> y >> w >> h) << output;
+  qntest::Image shot;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "front.ppm", &shot)) << output;
+  long grey = 0;
+  for (int row = y; row < y + h && row < shot.height; ++row)
+    for (int col = x; col < x + w && col < shot.width; ++col) grey += shot.At(col, row) == 0xC0C0C0u;
+  EXPECT_LT(grey, static_cast<long>(w) * h / 10) << output;
 }
 
 }  // namespace

@@ -269,6 +269,42 @@ TEST_F(Tools, ProfileSpinStopsAtBothEnds) {
   }
 }
 
+// While the main window's commands rest, each profile is what the user can
+// act on: a click on the main window brings it forward with the keyboard,
+// and its own Close button or Escape (in the window or its edit) closes it.
+TEST_F(Tools, AProfileComesForwardAtAClickOnTheMainWindowAndClosesByCloseOrEscape) {
+  Show(Pattern(50, 30));
+  struct Way {
+    const char* name;
+    void (*close)(plat::Window* window, int editId);
+  };
+  const Way ways[] = {
+      {"Close button", [](plat::Window* w, int) { plat::test::Click(plat::test::Control(w, kCmdCloseToolWindow)); }},
+      {"Escape", [](plat::Window* w, int) { plat::test::Key(w, plat::kVkEscape); }},
+      {"Escape in the edit", [](plat::Window* w, int edit) { plat::test::Key(plat::test::Control(w, edit), plat::kVkEscape); }},
+  };
+  for (ProfileAxis axis : {ProfileAxis::kHorizontal, ProfileAxis::kVertical})
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(axis == ProfileAxis::kHorizontal ? "horizontal, " : "vertical, ") + way.name);
+      LineProfile_Toggle(axis);
+      plat::Window* window = LineProfile_Window(axis);
+      ASSERT_NE(window, nullptr);
+      // The main client's bottom-left corner, beside either profile.
+      plat::Rect client{};
+      plat::GetClientRect(main, &client);
+      plat::BringWindowToTop(main);
+      plat::test::Mouse(main, plat::kWmLButtonDown, 2, client.bottom - 3);
+      plat::test::Mouse(main, plat::kWmLButtonUp, 2, client.bottom - 3);
+      plat::test::Pump();
+      EXPECT_EQ(plat::GetActiveWindow(), window);
+      way.close(window, axis == ProfileAxis::kHorizontal ? kHorizontalProfileEdit : kVerticalProfileEdit);
+      plat::test::Pump();
+      EXPECT_FALSE(LineProfile_IsOpen(axis));
+      EXPECT_TRUE(Unchecked(axis == ProfileAxis::kHorizontal ? kCmdHorizontalProfile : kCmdVerticalProfile));
+      if (LineProfile_IsOpen(axis)) LineProfile_Close(axis);
+    }
+}
+
 TEST_F(Tools, MenusRestWhileAProfileIsOpen) {
   Show(Pattern(50, 30));
   LineProfile_Toggle(ProfileAxis::kHorizontal);

@@ -234,6 +234,25 @@ TEST_F(CountingWindow, WhileOnTheHookTakesCommandsClicksAndMenusButNotItsOwnTogg
   EXPECT_EQ(CountingAndSizing_GetCount(), 5);
 }
 
+// While the main window takes no command, a click on it (an object
+// removed) brings the window forward with the keyboard, and Escape switches
+// counting and sizing off as Close does.
+TEST_F(CountingWindow, AClickOnTheMainWindowBringsTheWindowForwardAndEscapeSwitchesItOff) {
+  CountingAndSizing_Toggle();
+  ASSERT_NE(Window(), nullptr);
+  plat::BringWindowToTop(main);
+  t::Mouse(main, plat::kWmLButtonDown, kDiscX[0], kHeight - 1 - kDiscY);
+  t::Mouse(main, plat::kWmLButtonUp, kDiscX[0], kHeight - 1 - kDiscY);
+  t::Pump();
+  EXPECT_EQ(CountingAndSizing_GetCount(), 4);
+  EXPECT_EQ(plat::GetActiveWindow(), Window());
+  t::Key(Control(kCnwRestore), plat::kVkEscape);
+  t::Pump();
+  EXPECT_EQ(CountingAndSizing_IsActive(), 0);
+  EXPECT_EQ(Window(), nullptr);
+  EXPECT_FALSE(Checked());
+}
+
 TEST_F(CountingWindow, ARegionDraggedOnTheImageLimitsTheCount) {
   CountingAndSizing_Toggle();
   t::Click(Control(kCnwSetRegion));

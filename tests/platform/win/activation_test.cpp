@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/holding.h"
 #include "platform/menus.h"
 #include "platform/msgbox.h"
 #include "platform/testdriver.h"
@@ -23,6 +25,16 @@ std::vector<unsigned> gCommands;
 LResult MainProc(Window* w, unsigned m, WParam wp, LParam lp) {
   if (m == kWmCommand) gCommands.push_back(LoWord(wp));
   if (m == kWmTimer && wp == kPressReturn) test::Key(nullptr, kVkReturn);
+  return DefWindowProc(w, m, wp, lp);
+}
+
+// A tool window that counts its close requests and stays.
+int gToolCloses = 0;
+LResult ToolProc(Window* w, unsigned m, WParam wp, LParam lp) {
+  if (m == kWmClose) {
+    ++gToolCloses;
+    return 0;
+  }
   return DefWindowProc(w, m, wp, lp);
 }
 
@@ -55,6 +67,9 @@ class ActivationTest : public ::testing::Test {
     t.items = {EditBox(10, "", 5, 5, 100, 12)};
     RegisterDialogTemplate("ActivationPage", t);
     RegisterAcceleratorTable("ActivationKeys", {{kFVirtKey | kFControl, 'N', kNewCommand}});
+    cls.name = "ActivationTool";
+    cls.proc = &ToolProc;
+    RegisterClass(cls);
   }
   void SetUp() override {
     gCommands.clear();
@@ -195,6 +210,85 @@ TEST_F(ActivationTest, ABoxOwnedByAWindowThatAModalDialogHoldsTakesTheKeyboard) 
   EXPECT_EQ(DialogBoxParam(nullptr, "ActivationDialog", main_, OkCloses, 0), kIdOk);
   test::ShowRealDialogs(0);
   EXPECT_EQ(answer, kIdYes);
+}
+
+// A tool window that holds its owner: a press anywhere on the owner brings
+// it forward with the keyboard (the owner still gets the press), and Escape
+// anywhere in it is its close box; neither once the hold ends.
+TEST_F(ActivationTest, AToolWindowHoldingItsOwnerComesForwardAtAPressOnItAndClosesOnEscape) {
+  Window* ownerButton = CreateWindowEx(0, kButtonClass, "Go", kWsChild | kWsVisible, 10, 10, 80, 24, main_, 77,
+                                       nullptr, nullptr);
+  Window* tool = CreateWindowEx(kWsExControlParent, "ActivationTool", "Tool", kWsPopup | kWsCaption | kWsVisible, 400,
+                                10, 200, 120, main_, 0, nullptr, nullptr);
+  ASSERT_NE(tool, nullptr);
+  Window* edit = CreateWindowEx(0, kEditClass, "", kWsChild | kWsVisible | kWsBorder, 5, 5, 100, 22, tool, 10, nullptr,
+                                nullptr);
+  Window* close = CreateWindowEx(0, kButtonClass, "Close", kWsChild | kWsVisible, 5, 40, 80, 24, tool, 11, nullptr,
+                                 nullptr);
+  EXPECT_FALSE(SetHoldsOwner(main_, true));  // owned by nobody
+  EXPECT_FALSE(SetHoldsOwner(edit, true));   // not a top-level window
+  ASSERT_TRUE(SetHoldsOwner(tool, true));
+  test::Pump();
+
+  struct Press {
+    const char* name;
+    Window* on;
+    int x, y;
+  };
+  const Press presses[] = {{"owner's client area", main_, 150, 100}, {"owner's control", ownerButton, 5, 5}};
+  gCommands.clear();
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.name);
+    BringWindowToTop(main_);
+    SetFocus(main_);
+    ASSERT_EQ(GetActiveWindow(), main_);
+    test::Mouse(p.on, kWmLButtonDown, p.x, p.y);
+    test::Mouse(p.on, kWmLButtonUp, p.x, p.y);
+    test::Pump();
+    EXPECT_EQ(GetActiveWindow(), tool);
+    ASSERT_NE(GetFocus(), nullptr);
+    EXPECT_EQ(GetAncestorRoot(GetFocus()), tool);
+  }
+  EXPECT_EQ(gCommands, std::vector<unsigned>{77});  // the owner's control took its click
+
+  // A modal dialog over the tool window is what to answer: a press on the
+  // owner leaves it in front with the keyboard.
+  test::OnDialog("ActivationDialog", [&](Window* dlg) {
+    test::Pump();
+    test::Mouse(main_, kWmLButtonDown, 150, 100);
+    test::Mouse(main_, kWmLButtonUp, 150, 100);
+    test::Pump();
+    EXPECT_EQ(GetActiveWindow(), dlg);
+    test::Click(test::Control(dlg, kIdOk));
+  });
+  EXPECT_EQ(DialogBoxParam(nullptr, "ActivationDialog", tool, OkCloses, 0), kIdOk);
+
+  struct Escape {
+    const char* name;
+    Window* in;
+  };
+  const Escape escapes[] = {{"client area", tool}, {"edit", edit}, {"button", close}};
+  for (const Escape& e : escapes) {
+    SCOPED_TRACE(e.name);
+    gToolCloses = 0;
+    test::Key(e.in, kVkEscape);
+    test::Pump();
+    EXPECT_EQ(gToolCloses, 1);
+  }
+
+  ASSERT_TRUE(SetHoldsOwner(tool, false));
+  BringWindowToTop(main_);
+  SetFocus(main_);
+  test::Mouse(main_, kWmLButtonDown, 150, 100);
+  test::Mouse(main_, kWmLButtonUp, 150, 100);
+  test::Pump();
+  EXPECT_EQ(GetActiveWindow(), main_);
+  gToolCloses = 0;
+  test::Key(edit, kVkEscape);
+  test::Pump();
+  EXPECT_EQ(gToolCloses, 0);
+  DestroyWindow(tool);
+  DestroyWindow(ownerButton);
 }
 
 }  // namespace
