@@ -1,5 +1,5 @@
 // Motion control: stage, moves, homing, auto-focus, corrections and its
-// windows, as the rest of the program calls it: the axis readers
+// windows, as the rest of the program calls it: the stage readers
 // (stagestate/stage_readers.h), the live positions and the text of
 // a stage coordinate (axis_format.cpp); motion_control.cpp holds the stage a
 // test sets up (the stage model, configuration, dispatch, moves, the encoder

@@ -5,13 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "acquisition/state.h"
+#include "acquisition/video_config.h"
 #include "common/help.h"
 #include "common/placement.h"
 #include "common/session.h"
 #include "common/textconv.h"
 #include "io/illumination.h"
-#include "motion/config_file.h"
 #include "motion/motion_control.h"
+#include "motion/motorized_optics.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "runtime/ids.h"
@@ -238,10 +240,18 @@ int ProgTbx_KindRadioId(int kind) {
 
 SelectorEquipment ProgTbx_SelectorEquipment() {
   if (S().equipmentForTest) return *S().equipmentForTest;
-  // Optics and camera selection have no configuration yet.
+  // Read afresh at every opening from what each configuration file said at
+  // start-up, so the selector never offers a kind the station cannot run.
   SelectorEquipment equipment;
   equipment.illuminationSources = IlluminationConfigured() == 1 ? CCI_GetConfig().sources : 0;
-  equipment.stage = MotionControl_IsPresent() == 1;
+  equipment.dcMotorsThroughIo = MotionControl_HasDcMotorAxes() == 1;
+  equipment.motorizedOptics = MotorizedOptics_IsConfigured() == 1;
+  equipment.stage = MotionControl_IsStageHardwarePresent() == 1;
+  equipment.axes = MotionControl_GetAxisCount();
+  const AcquisitionState& capture = Acquisition_State();
+  equipment.cameraSelection = Acquisition_IsMultiCameraDevice(capture.deviceType) == 1;
+  equipment.cameras = capture.cameraCount;
+  equipment.cameraLinkSerial = Acquisition_IsPixciDevice(capture.deviceType) == 1 && capture.serialPortOn == 1;
   return equipment;
 }
 

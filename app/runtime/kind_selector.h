@@ -39,7 +39,9 @@ int ProgTbx_ChosenKind();
 const char* ProgTbx_KindRadioText(int kind);
 int ProgTbx_KindRadioId(int kind);
 
-// What the selector asks of the equipment to grey kinds it cannot use.
+// What the selector asks of the equipment to grey kinds it cannot use,
+// read from the acquisition, illumination, stage and motorized-optics
+// configurations at every opening.
 struct SelectorEquipment {
   int illuminationSources = 0;
   bool dcMotorsThroughIo = false;

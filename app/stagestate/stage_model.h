@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "stage/stage_interface.h"
+#include "stagestate/stage_readers.h"
 
 namespace app {
 
@@ -132,10 +133,9 @@ float MotionControl_UnitFactor(int axis);
 // The configuration's consequences, computed once it is read: any of the 20
 // records may auto-focus; DC-motor axes among the configured ones (raised,
 // never cleared, when the stage hardware is present and a configured axis
-// is a DC motor).
+// is a DC motor; read with MotionControl_HasDcMotorAxes, stage_readers.h).
 void MotionControl_UpdateDerivedAxisFlags();
 int MotionControl_AnyAxisCanAutoFocus();
-int MotionControl_HasDcMotorAxes();
 // Test seam: both derived flags down again, as before the configuration is
 // read (the DC-motor flag is otherwise only ever raised).
 void MotionControl_ResetDerivedAxisFlagsForTest();

@@ -2,8 +2,15 @@
 // state, menus, and the kind selector it opens.
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
+#include "acquisition/state.h"
 #include "common/menu_state.h"
+#include "common/product.h"
+#include "io/illumination.h"
+#include "motion/optics_ldcn.h"
 #include "platform/clock.h"
 #include "fixture.h"
 #include "platform/controls.h"
@@ -366,6 +373,128 @@ TEST_F(KindSelectorTest, RadiosTheEquipmentCannotServeAreGreyed) {
   EXPECT_EQ(ProgTbx_KindAvailable(kStepSelectCamera, e), 1);
   EXPECT_EQ(ProgTbx_KindAvailable(kStepCircleLocator, e), 0);
   EXPECT_EQ(ProgTbx_OpenStepSettingsDialog(main), kStepCircleLocator - 1) << "nothing opens";
+}
+
+// A station's equipment as its owners hold it once start-up has read the
+// configuration files: illumination, stage, motorized optics, capture.
+struct Station {
+  int lights = 0;  // light sources; 0: no illumination configured
+  bool stage = false;
+  int axes = 3;
+  bool dcMotorAxis = false;  // axis 1 a DC motor
+  bool optics = false;
+  int capture = kTypeNone;
+  int cameras = 1;
+  int serialPort = 0;
+};
+
+class KindSelectorOnAStation : public KindSelectorTest {
+ protected:
+  void SetUp() override {
+    KindSelectorTest::SetUp();
+    root = std::filesystem::temp_directory_path() / ("qnselector_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    const AcquisitionState& s = Acquisition_State();
+    saved = {s.deviceType, s.cameraCount, s.serialPortOn};
+  }
+  void TearDown() override {
+    Equip(Station{});
+    AcquisitionState& s = Acquisition_State();
+    s.deviceType = saved[0];
+    s.cameraCount = saved[1];
+    s.serialPortOn = saved[2];
+    std::filesystem::remove_all(root);
+    KindSelectorTest::TearDown();
+  }
+  void Equip(const Station& station) {
+    std::string lights = App_FileHeader("\n") + (station.lights ? "1\n0\n" + std::to_string(station.lights) + "\n" : "0\n");
+    for (int i = 0; i < station.lights; ++i) lights += std::to_string(i) + "\n0\n";
+    std::ofstream(root / kIlluminationFile, std::ios::binary) << lights;
+    ASSERT_EQ(CCI_InitializeFrom((root / kIlluminationFile).string()), 1);
+
+    MotionControl_SetDefaultStageModel();
+    MotionControl_ResetDerivedAxisFlagsForTest();
+    MotionControl_Config().hardwarePresent = station.stage ? 1 : 0;
+    MotionControl_Config().axisCount = station.axes;
+    MotionControl_AxisRecord(0).dcMotor = station.dcMotorAxis ? 1 : 0;
+    MotionControl_UpdateDerivedAxisFlags();
+
+    MotorizedOpticsConfig optics;
+    optics.present = station.optics ? 1 : 0;
+    MotorizedOptics_SetConfig(optics);
+
+    AcquisitionState& s = Acquisition_State();
+    s.deviceType = station.capture;
+    s.cameraCount = station.cameras;
+    s.serialPortOn = station.serialPort;
+  }
+  std::filesystem::path root;
+  std::array<int, 3> saved{};
+};
+
+// Each equipment row of the selector, with and without what it needs.
+TEST_F(KindSelectorOnAStation, EachKindNeedingEquipmentIsOfferedOnlyWhereTheStationHasIt) {
+  Station lights;
+  lights.lights = 3;
+  Station dcStage = lights;
+  dcStage.stage = true;
+  dcStage.dcMotorAxis = true;
+  Station dcNoStage = dcStage;
+  dcNoStage.stage = false;
+  Station optics;
+  optics.optics = true;
+  Station stage;
+  stage.stage = true;
+  Station fourAxes = stage;
+  fourAxes.axes = 4;
+  Station fiveAxes = stage;
+  fiveAxes.axes = 5;
+  Station fiveAxesNoStage = fiveAxes;
+  fiveAxesNoStage.stage = false;
+  auto capture = [](int type, int cameras, int serialPort) {
+    Station s;
+    s.capture = type;
+    s.cameras = cameras;
+    s.serialPort = serialPort;
+    return s;
+  };
+  const struct {
+    const char* what;
+    Station station;
+    int kind;
+    bool enabled;
+  } cases[] = {
+      {"no illumination", Station{}, kStepSetIllumination, false},
+      {"three light sources", lights, kStepSetIllumination, true},
+      {"lights, stage with DC motors through the I/O board", dcStage, kStepSetIllumination, false},
+      {"lights, a DC-motor axis but no stage hardware", dcNoStage, kStepSetIllumination, true},
+      {"no motorized optics", Station{}, kStepSetMotorizedOptics, false},
+      {"motorized optics", optics, kStepSetMotorizedOptics, true},
+      {"no stage hardware", Station{}, kStepMotionControl, false},
+      {"stage hardware", stage, kStepMotionControl, true},
+      {"no stage hardware", Station{}, kStepClocking, false},
+      {"stage hardware", stage, kStepClocking, true},
+      {"stage of four axes", fourAxes, kStepPartReorientation, false},
+      {"stage of five axes", fiveAxes, kStepPartReorientation, true},
+      {"five axes without stage hardware", fiveAxesNoStage, kStepPartReorientation, false},
+      {"capture device with two cameras", capture(kTypeDirectX, 2, 0), kStepSelectCamera, true},
+      {"frame grabber with three cameras", capture(kTypePixci, 3, 0), kStepSelectCamera, true},
+      {"capture device with one camera", capture(kTypeDirectX, 1, 0), kStepSelectCamera, false},
+      {"analog board with two cameras", capture(0, 2, 0), kStepSelectCamera, false},
+      {"frame grabber, camera serial port on", capture(kTypePixci, 1, 1), kStepCameraCommand, true},
+      {"frame grabber, camera serial port off", capture(kTypePixci, 1, 0), kStepCameraCommand, false},
+      {"other device, camera serial port on", capture(kTypeDirectX, 1, 1), kStepCameraCommand, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(ProgTbx_KindRadioText(c.kind)) + " on a station with " + c.what);
+    Equip(c.station);
+    bool enabled = !c.enabled;
+    Select([&](plat::Window* d) {
+      enabled = IsEnabled(Control(d, ProgTbx_KindRadioId(c.kind)));
+      plat::test::Click(Control(d, plat::kIdCancel));
+    });
+    EXPECT_EQ(enabled, c.enabled);
+  }
 }
 
 TEST_F(KindSelectorTest, ADoubleClickOnTheMarkerOpensTheStepsSettingsAtOnce) {
