@@ -260,16 +260,18 @@ std::string Acquisition_FormatStreamFormats(const AcquisitionState& state) {
 int Acquisition_ReadVideoConfig() {
   plat::Window* main = App_MainWindow();
   AcquisitionState& state = Acquisition_State();
-  const std::string path = App_PathInRoot(kConfigFile);
-  if (plat::FileExists(path)) {
-    auto text = plat::ReadFile(path);
-    if (text && Acquisition_ParseVideoConfig(*text, state)) return 1;
-  }
+  // A name that leads out of the root folder or reaches no regular file is
+  // refused at once and named before the settings are asked again.
+  const RootFileRead file = App_ReadRootFile(kConfigFile, plat::kReadFileLimit);
+  if (file.present && file.error.empty() && Acquisition_ParseVideoConfig(file.text, state)) return 1;
+  if (!file.error.empty())
+    App_MessageBox(main, ("Error reading video signal format from file \"" + file.path + "\"\n" + file.error).c_str(),
+                   "ERROR!", 0);
   return Acquisition_ShowConfigurationDialogs(main);
 }
 
 void Acquisition_WriteVideoConfig(plat::Window* owner) {
-  const std::string path = App_PathInRoot(kConfigFile);
+  const std::string path = plat::JoinPath(App_Folders().root, kConfigFile);
   if (!plat::SafeSave(path, Acquisition_FormatVideoConfig(Acquisition_State())))
     ReportWriteFailure(owner, "Error writing video signal format to file", path);
 }
@@ -283,7 +285,7 @@ int Acquisition_ReadStreamFormats() {
 }
 
 int Acquisition_WriteStreamFormats(plat::Window* owner) {
-  const std::string path = App_PathInRoot(kStreamFile);
+  const std::string path = plat::JoinPath(App_Folders().root, kStreamFile);
   if (!plat::SafeSave(path, Acquisition_FormatStreamFormats(Acquisition_State()))) {
     ReportWriteFailure(owner, "Error writing DirectX stream format settings information to file", path);
     return 0;

@@ -39,6 +39,22 @@ std::string App_PathInRoot(std::string_view name) {
   return t == target.end() ? std::string() : joined;
 }
 
+RootFileRead App_ReadRootFile(std::string_view name, std::uint64_t maxBytes) {
+  RootFileRead file;
+  file.path = plat::JoinPath(App_Folders().root, name);
+  std::error_code error;
+  file.present = std::filesystem::exists(std::filesystem::symlink_status(file.path, error));
+  if (!file.present) return file;
+  if (App_PathInRoot(name).empty()) {
+    file.error = "\"" + file.path + "\" leads out of the program folder";
+    return file;
+  }
+  plat::Result<std::string> text = plat::ReadFile(file.path, maxBytes);
+  if (text) file.text = std::move(text.value());
+  else file.error = text.error();
+  return file;
+}
+
 int App_InitFoldersFrom(plat::Window* owner, const std::string& rootIn) {
   std::string root = plat::NativePath(rootIn);
   while (root.size() > 1 && root.back() == '/') root.pop_back();

@@ -2,6 +2,7 @@
 // executable) and the settings-file version rule.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,21 @@ void App_CreateFolders();
 // the root folder, or "" when the name would lead outside it: an absolute
 // name, a drive, a ".." step, or a link that resolves elsewhere.
 std::string App_PathInRoot(std::string_view name);
+
+// A settings file of the root folder, read whole as the start-up's readers
+// read theirs. `path` is the root folder joined with the name, which the
+// reader's messages show whatever the name leads to. `present` is false
+// (and `error` empty) when nothing is at the name. Something there that
+// cannot be read is refused at once, without waiting on it or reading it,
+// and `error` says why: a link that leads out of the root folder, a pipe, a
+// device, a folder, a file longer than `maxBytes`.
+struct RootFileRead {
+  std::string path;
+  bool present = false;
+  std::string text;
+  std::string error;
+};
+RootFileRead App_ReadRootFile(std::string_view name, std::uint64_t maxBytes);
 
 // Version number of a header's version line: the four characters after
 // "Version ", or five when that gives 10 or more; 0 for non-numeric text.

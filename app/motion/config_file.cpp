@@ -25,6 +25,9 @@ constexpr const char* kFileName = "qnZoZuza.mc";
 // read with a short one.
 constexpr size_t kLineBuffer = 1024;
 constexpr size_t kShortLineBuffer = 20;
+// No stage file comes near it (a few kilobytes of short lines): a name that
+// reaches something huge is refused before anything is read.
+constexpr std::uint64_t kFileLimit = std::uint64_t{1} << 20;
 
 std::atomic<int> gPresent{0};
 
@@ -167,7 +170,7 @@ void ReadOptional(ConfigLines& in, ReadState& s) {
 
 }  // namespace
 
-std::string MotionControlConfig_Path() { return App_PathInRoot(kFileName); }
+std::string MotionControlConfig_Path() { return plat::JoinPath(App_Folders().root, kFileName); }
 
 int MotionControlConfig_ReadText(const std::string& text) {
   ConfigLines in(text);
@@ -181,12 +184,17 @@ int MotionControlConfig_ReadText(const std::string& text) {
   return 1;
 }
 
-int MotionControlConfig_Read() {
-  const std::string path = MotionControlConfig_Path();
-  if (!plat::FileExists(path)) return 0;
-  auto text = plat::ReadFile(path);
-  if (!text) return 0;
-  return MotionControlConfig_ReadText(*text);
+int MotionControlConfig_Read(plat::Window* owner) {
+  const RootFileRead file = App_ReadRootFile(kFileName, kFileLimit);
+  if (!file.present) return 0;
+  // Named, so the user knows which file the settings asked next replace.
+  if (!file.error.empty()) {
+    const std::string message =
+        "Error reading settings from motion control configuration file. \"" + file.path + "\"\n" + file.error;
+    App_MessageBox(owner, message.c_str(), "ERROR!", 0);
+    return 0;
+  }
+  return MotionControlConfig_ReadText(file.text);
 }
 
 std::string MotionControlConfig_WriteText() {
@@ -240,7 +248,7 @@ void MotionControlConfig_Write(plat::Window* owner) {
 int MotionControl_LoadConfiguration(plat::Window* owner) {
   gPresent.store(1);
   StatusBox_SetMotorizedStageBanner();
-  if (MotionControlConfig_Read() == 0) {
+  if (MotionControlConfig_Read(owner) == 0) {
     if (MotionControlConfig_ShowDialog(owner) != 1) return 0;
     MotionControlConfig_Write(owner);
   }

@@ -12,10 +12,14 @@ namespace app {
 // 1 to go on with the start-up, 0 when the user cancelled the dialog.
 int MotionControl_LoadConfiguration(plat::Window* owner);
 // 1 read (fully or up to an early end), 0 missing, unreadable or short in
-// its mandatory part.
-int MotionControlConfig_Read();
+// its mandatory part. A name that is there but cannot be read (a link out
+// of the root folder, a pipe, a device, a folder, a file over 1 MiB) is
+// refused without waiting on it, with an error box that names the path.
+int MotionControlConfig_Read(plat::Window* owner = nullptr);
 // Through the safe save; an error box names the path when it fails.
 void MotionControlConfig_Write(plat::Window* owner);
+// The root folder's "qnZoZuza.mc". The writer's safe save replaces a link
+// found there instead of writing through it.
 std::string MotionControlConfig_Path();
 
 // The reader on text already in memory (the file's reader and the fuzz

@@ -118,7 +118,7 @@ LinearCorrectionOutcome ReadVersioned(CorrectionLines& lines) {
 
 }  // namespace
 
-std::string MotionControl_LinearErrorCorrectionPath() { return App_PathInRoot(kFileName); }
+std::string MotionControl_LinearErrorCorrectionPath() { return plat::JoinPath(App_Folders().root, kFileName); }
 
 LinearCorrectionOutcome MotionControl_ReadLinearErrorCorrectionText(const std::string& text) {
   CorrectionLines lines(text, kLineLimit);
@@ -130,13 +130,15 @@ LinearCorrectionOutcome MotionControl_ReadLinearErrorCorrectionText(const std::s
 }
 
 void MotionControl_LoadLinearErrorCorrection() {
-  const std::string path = MotionControl_LinearErrorCorrectionPath();
-  if (!plat::FileExists(path)) return;
+  // A name that leads out of the root folder or reaches no regular file is
+  // refused at once and named.
+  const RootFileRead file = App_ReadRootFile(kFileName, plat::kReadFileLimit);
+  if (!file.present) return;
   LinearCorrectionOutcome outcome;
-  if (auto read = plat::ReadFile(path)) outcome = MotionControl_ReadLinearErrorCorrectionText(*read);
+  if (file.error.empty()) outcome = MotionControl_ReadLinearErrorCorrectionText(file.text);
   else outcome = {"Cannot open file", 0};
   if (outcome.message == nullptr) return;
-  std::string text = std::string(outcome.message) + " \"" + path + "\"";
+  std::string text = std::string(outcome.message) + " \"" + file.path + "\"";
   if (outcome.line > 0) text += " - Line # " + std::to_string(outcome.line);
   App_MessageBox(App_MainWindow(), text.c_str(), "ERROR!", 0);
 }

@@ -48,7 +48,9 @@ std::intptr_t ProgressProc(plat::Window* dialog, unsigned message, plat::WParam 
       return 1;
     case plat::kWmTimer:
       if (wParam != kWatchTimer) return 0;
-      if (MotionControl_IsMoving() != 1) {
+      // An emergency stop during a homing ends the window as the move's
+      // end would: the stage is stopped and the homing sees the stop.
+      if (MotionControl_IsMoving() != 1 || MotionControl_StopOnHomingEmergencyStop() == 1) {
         plat::KillTimer(dialog, kWatchTimer);
         plat::EndDialog(dialog, 1);
       } else if (shown != nullptr) {
@@ -69,10 +71,12 @@ std::intptr_t ProgressProc(plat::Window* dialog, unsigned message, plat::WParam 
 }
 
 // Serves the thread's sent messages while the move runs, up to `ms`; true
-// when it has ended (or was aborted, which ends the wait as it would).
+// when it has ended (or was aborted, or an emergency stop ended a homing,
+// which end the wait as they would).
 bool EndsWithin(unsigned ms) {
   const uint64_t end = plat::GetTickCount64() + ms;
   while (MotionControl_IsMoving() == 1 && MotionControl_IsMotionAborted() != 1) {
+    if (MotionControl_StopOnHomingEmergencyStop() == 1) return true;
     if (plat::GetTickCount64() >= end) return false;
     plat::Msg msg;
     plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmNoRemove);

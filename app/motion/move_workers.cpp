@@ -414,19 +414,23 @@ void MotionControl_WaitForMoveEnd(int stopWhenProgramStops) {
     bool lastPass = stopWhenProgramStops == 1 && Session_RunState() != kRunRunning;
     plat::Msg msg;
     plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmNoRemove);
-    // The drives' input is asked only where one is wired: an unwired input
-    // may read at its active level and would end every homing.
-    if (MotionControl_IsStartupHomingRunning() == 1 &&
-        (MotionControl_IsEStopDuringHoming() == 1 ||
-         (MotionControl_HasEmergencyStopInput() == 1 &&
-          MotionControl_Driver().IsEmergencyStopActive(App_MainWindow()) == 1))) {
-      MotionControl_StopAllMotion(App_MainWindow());
-      MotionControl_SetEStopDuringHoming();
-      lastPass = true;
-    }
+    if (MotionControl_StopOnHomingEmergencyStop() == 1) lastPass = true;
     if (MotionControl_WatchdogTripped() == 1 || S().motionAborted.load() == 1 || lastPass) return;
     plat::Sleep(1);
   }
+}
+
+int MotionControl_StopOnHomingEmergencyStop() {
+  // The drives' input is asked only where one is wired: an unwired input
+  // may read at its active level and would end every homing.
+  if (MotionControl_IsStartupHomingRunning() != 1) return 0;
+  if (MotionControl_IsEStopDuringHoming() != 1 &&
+      (MotionControl_HasEmergencyStopInput() != 1 ||
+       MotionControl_Driver().IsEmergencyStopActive(App_MainWindow()) != 1))
+    return 0;
+  MotionControl_StopAllMotion(App_MainWindow());
+  MotionControl_SetEStopDuringHoming();
+  return 1;
 }
 
 void MotionControl_StartGoToPosition(plat::Window* owner, int fromWindow, const float targets[20], int waitAtEnd,

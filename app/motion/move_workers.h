@@ -25,6 +25,10 @@ void MotionControl_SuppressArrivalCheck(int suppress);
 // Serves the thread's messages until the go-to ends; with
 // `stopWhenProgramStops` 1 also when the program stops running.
 void MotionControl_WaitForMoveEnd(int stopWhenProgramStops);
+// The emergency-stop watch of every wait during a homing of the 2D XY map:
+// 1 (all motion stopped and the stop noted for the homing) when the input
+// is pressed or was pressed before during such a homing; 0 otherwise.
+int MotionControl_StopOnHomingEmergencyStop();
 
 // fromWindow 1 takes the Motion Control window's Go To fields instead of
 // `targets` (which may then be null).

@@ -40,7 +40,7 @@ void MotionControl_ApplySkew(float* x, float* y) {
 
 float MotionControl_GetSquarenessTerm(float y) { return MotionControl_Skew().squareness.load() * y; }
 
-std::string MotionControl_SquarenessPath() { return App_PathInRoot(kFileName); }
+std::string MotionControl_SquarenessPath() { return plat::JoinPath(App_Folders().root, kFileName); }
 
 int MotionControl_ReadSquarenessText(const std::string& text) {
   CorrectionLines lines(text, kLineLimit);
@@ -57,14 +57,15 @@ int MotionControl_ReadSquarenessText(const std::string& text) {
 }
 
 void MotionControl_LoadSquareness() {
-  const std::string path = MotionControl_SquarenessPath();
-  if (!plat::FileExists(path)) return;
-  auto text = plat::ReadFile(path);
-  if (!text) {
-    SayError("Cannot open file", path);
+  // A name that leads out of the root folder or reaches no regular file is
+  // refused at once and named.
+  const RootFileRead file = App_ReadRootFile(kFileName, plat::kReadFileLimit);
+  if (!file.present) return;
+  if (!file.error.empty()) {
+    SayError("Cannot open file", file.path);
     return;
   }
-  if (MotionControl_ReadSquarenessText(*text) == 0) SayError("Error reading file", path);
+  if (MotionControl_ReadSquarenessText(file.text) == 0) SayError("Error reading file", file.path);
 }
 
 }  // namespace app

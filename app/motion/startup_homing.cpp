@@ -18,6 +18,7 @@
 #include "io/output_conditions.h"
 #include "motion/coordinate_systems.h"
 #include "motion/dispatch.h"
+#include "motion/move_progress.h"
 #include "stagestate/machine_coordinates.h"
 #include "motion/move_workers.h"
 #include "motion/stage_homing_state.h"
@@ -45,6 +46,14 @@ constexpr const char* kEStopText =
 constexpr const char* kRetractText = "Error configuring axes to retract during Motion Control Startup.";
 constexpr const char* kIoLine1 = "I/O Conditions are currently preventing stage motion.";
 constexpr const char* kIoLine2 = "Quarnel ZoZuza will now close.";
+constexpr const char* kMovingText =
+    "The stage is homing for the 2D XY stage map.\nCancel stops the stage where it stands.";
+constexpr const char* kNotHomedText =
+    "The homing was cancelled and the stage stopped where it stood.\nThe stage has not been homed.";
+constexpr const char* kNotAtStartText =
+    "The move to the start position was cancelled and the stage stopped where it stood.\nThe stage is not at its "
+    "start position.";
+constexpr const char* kCancelledCaption = "Stage Homing";
 
 struct BorrowedSettings {
   bool borrowed = false;
@@ -52,6 +61,9 @@ struct BorrowedSettings {
 };
 
 SettingsToolboxMotionQuery gSettingsToolbox = nullptr;
+// Set when a move of the homing was cancelled in its "Stage Moving"
+// window: the homing moves nothing more. GUI thread.
+bool gCancelled = false;
 
 using Flags = std::array<int32_t, kMaxAxes>;
 using Values = std::array<float, kMaxAxes>;
@@ -78,10 +90,17 @@ Values RunningVelocities() {
   return v;
 }
 
+// Each move of the homing may take minutes (2 m at the running velocity):
+// the wait shows itself and may be cancelled.
+void WaitShowingProgress(plat::Window* owner) {
+  if (MotionControl_WaitForMoveEndShowingProgress(owner, kMovingText) == 0) gCancelled = true;
+}
+
 void MoveAndWait(plat::Window* owner, const Flags& moveFlags, const Values& targets, const Flags& corrections,
                  Values velocities) {
+  if (gCancelled) return;
   MotionControl_StartAllAxisGoTo(owner, moveFlags.data(), targets.data(), corrections.data(), velocities.data());
-  MotionControl_WaitForMoveEnd(0);
+  WaitShowingProgress(owner);
 }
 
 // The retraction entry's axis, 0-based, or -1 for an axis the stage does
@@ -92,6 +111,7 @@ int EntryAxis(const MotionRetractEntry& e) {
 int RetractCount() { return std::clamp(Settings().retractCount, 0, kMaxAxes); }
 
 bool EStopSeen() { return MotionControl_IsEStopDuringHoming() == 1; }
+bool Halted() { return EStopSeen() || gCancelled; }
 bool StopMotionActive() { return InputMonitoring_IsStopMotionActive() == 1; }
 
 int ShowEStopMessage() {
@@ -120,6 +140,11 @@ int ShowIoConditionsMessage(plat::Window* owner) {
     ServeMessagesFor(kSilentNoticeMs);
     App_CloseMessageWindow();
   }
+  return 0;
+}
+
+int ShowCancelledMessage(plat::Window* owner, const char* text) {
+  App_MessageBox(owner, text, kCancelledCaption, plat::kMbOk | plat::kMbIconWarning);
   return 0;
 }
 
@@ -207,14 +232,14 @@ int MotionControl_RetractAxesBeforeHoming(plat::Window* owner) {
       moveFlags[static_cast<size_t>(axis)] = 1;
       targets[static_cast<size_t>(axis)] += e.limitSide == 0 ? Travel(axis) : -Travel(axis);
     }
-    if (!EStopSeen()) MoveAndWait(owner, moveFlags, targets, noCorrection, RunningVelocities());
+    if (!Halted()) MoveAndWait(owner, moveFlags, targets, noCorrection, RunningVelocities());
     return 1;
   }
   for (int k = 0; k < count; ++k) {
     const MotionRetractEntry& e = s.retractEntries[k];
     const int axis = EntryAxis(e);
     if (axis < 0) continue;
-    if (EStopSeen()) return 1;
+    if (Halted()) return 1;
     Flags moveFlags{};
     moveFlags[static_cast<size_t>(axis)] = 1;
     Values targets = Positions();
@@ -238,14 +263,14 @@ int MotionControl_ReturnRetractedAxes(plat::Window* owner) {
       moveFlags[static_cast<size_t>(axis)] = 1;
       targets[static_cast<size_t>(axis)] = 0.0f;
     }
-    if (!EStopSeen()) MoveAndWait(owner, moveFlags, targets, noCorrection, RunningVelocities());
+    if (!Halted()) MoveAndWait(owner, moveFlags, targets, noCorrection, RunningVelocities());
     return 1;
   }
   for (int k = count - 1; k >= 0; --k) {
     const MotionRetractEntry& e = s.retractEntries[k];
     const int axis = EntryAxis(e);
     if (axis < 0 || e.returnAfterHoming != 1) continue;
-    if (EStopSeen()) return 1;
+    if (Halted()) return 1;
     Flags moveFlags{};
     moveFlags[static_cast<size_t>(axis)] = 1;
     Values targets = Positions();
@@ -286,19 +311,22 @@ void MotionControl_HomeXYAxes(plat::Window* owner, int homeOtherAxes) {
     if (running[static_cast<size_t>(i)] == 1)
       MotionControl_StartContinuousMotion(owner, i, MotionControl_ActiveAxisSettings(i).velocity,
                                           MotionControl_AxisRecord(i).homePolarity == 0 ? 1 : 0);
-  MotionControl_WaitForMoveEnd(0);
+  WaitShowingProgress(owner);
   for (int i = 2; i < kMaxAxes; ++i)
     if (running[static_cast<size_t>(i)] == 1) MotionControl_StopContinuousMotion(owner, i);
 }
 
 int MotionControl_RunHomingSequence(plat::Window* owner, int homeOtherAxes) {
+  gCancelled = false;
   if (StopMotionActive()) return ShowIoConditionsMessage(owner);
   if (Settings().retractBeforeHoming == 1 && MotionControl_RetractAxesBeforeHoming(owner) != 1)
     return ShowRetractMessage();
   if (EStopSeen()) return ShowEStopMessage();
+  if (gCancelled) return ShowCancelledMessage(owner, kNotHomedText);
   if (StopMotionActive()) return ShowIoConditionsMessage(owner);
   MotionControl_HomeXYAxes(owner, homeOtherAxes);
   if (EStopSeen()) return ShowEStopMessage();
+  if (gCancelled) return ShowCancelledMessage(owner, kNotHomedText);
   if (StopMotionActive()) return ShowIoConditionsMessage(owner);
   return 1;
 }
@@ -321,6 +349,7 @@ void MotionControl_SetMachineCoordinateOffsets(plat::Window* owner, int allAxes)
 }
 
 int MotionControl_MoveToStartPosition(plat::Window* owner, int homeOtherAxes) {
+  gCancelled = false;
   const MotionStartupSettings& s = Settings();
   Flags moveFlags{};
   moveFlags[0] = moveFlags[1] = 1;
@@ -332,9 +361,11 @@ int MotionControl_MoveToStartPosition(plat::Window* owner, int homeOtherAxes) {
   ones.fill(1.0f);
   MoveAndWait(owner, moveFlags, Values{}, corrections, ones);
   if (EStopSeen()) return ShowEStopMessage();
+  if (gCancelled) return ShowCancelledMessage(owner, kNotAtStartText);
   if (StopMotionActive()) return ShowIoConditionsMessage(owner);
   if (s.retractBeforeHoming == 1 && MotionControl_ReturnRetractedAxes(owner) != 1) return ShowRetractMessage();
   if (EStopSeen()) return ShowEStopMessage();
+  if (gCancelled) return ShowCancelledMessage(owner, kNotAtStartText);
   if (StopMotionActive()) return ShowIoConditionsMessage(owner);
   return 1;
 }
@@ -349,16 +380,18 @@ int MotionControl_StartupHoming(plat::Window* owner) {
   if (s.warnBeforeHoming == 1 && MotionControl_ShowStageMapHomingWarning(owner) != 1) return 0;
   const int homeOthers = s.homeOtherAxesDuring2DMapping == 1 ? 1 : 0;
   MotionControl_SetStartupHomingRunning(1);
-  if (MotionControl_RunHomingSequence(owner, homeOthers) != 1) {
+  // A homing the user cancelled (its box said so) lets the start-up go on
+  // with the stage not homed; any other failure ends it.
+  const auto failed = [&] {
     MotionControl_SetStartupHomingRunning(0);
-    return 0;
-  }
+    if (!gCancelled) return 0;
+    PutBorrowedSettingsBack(owner, borrowed);
+    return 1;
+  };
+  if (MotionControl_RunHomingSequence(owner, homeOthers) != 1) return failed();
   plat::Sleep(kSettleMs);
   MotionControl_SetMachineCoordinateOffsets(owner, homeOthers);
-  if (MotionControl_MoveToStartPosition(owner, homeOthers) != 1) {
-    MotionControl_SetStartupHomingRunning(0);
-    return 0;
-  }
+  if (MotionControl_MoveToStartPosition(owner, homeOthers) != 1) return failed();
   PutBorrowedSettingsBack(owner, borrowed);
   StageHomingState& h = StageHoming();
   for (int i = 0; i < kMaxAxes; ++i)

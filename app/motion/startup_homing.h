@@ -6,22 +6,26 @@
 // reactivates and loads maps and runs the same homing again.
 //
 // Threads: everything runs on the GUI thread; the moves run on the move
-// worker while MotionControl_WaitForMoveEnd serves messages. The running
-// flag and the emergency-stop flag are atomics: that wait reads them.
+// worker while MotionControl_WaitForMoveEndShowingProgress serves messages
+// (a move that takes long shows "Stage Moving", whose Cancel stops the
+// stage and the homing). The running flag and the emergency-stop flag are
+// atomics: that wait reads them.
 #pragma once
 
 #include "platform/window.h"
 
 namespace app {
 
-// Start-up, after the start-up move: 1 when start-up goes on, 0 when the
-// homing failed or was cancelled and the program ends.
+// Start-up, after the start-up move: 1 when start-up goes on (also after a
+// move cancelled in "Stage Moving": the stage is then not homed and the
+// borrowed motion settings are put back), 0 when the homing failed or its
+// warning was cancelled and the program ends.
 int MotionControl_StartupHoming(plat::Window* owner);
 // Right after it: the map's path and whether X and Y count as homed.
 void MotionControl_InitStageMap2DState();
 
 // The steps, as the start-up and the dialog's buttons run them; 1 ok, 0
-// failed (with the failure's message shown).
+// failed or cancelled in "Stage Moving" (with the message shown).
 int MotionControl_RunHomingSequence(plat::Window* owner, int homeOtherAxes);
 void MotionControl_HomeXYAxes(plat::Window* owner, int homeOtherAxes);
 int MotionControl_RetractAxesBeforeHoming(plat::Window* owner);

@@ -7,15 +7,23 @@
 #include "common/msgbox.h"
 #include "io/output_conditions.h"
 #include "stagestate/machine_coordinates.h"
+#include "motion/move_progress.h"
 #include "motion/move_workers.h"
 #include "motion/nonlinear_correction.h"
 #include "stagestate/stage_model.h"
+#include "platform/msgbox.h"
 #include "settings/units.h"
 
 namespace app {
 namespace {
 
 constexpr float kStepOffTravel = 2.0f;  // metres
+constexpr const char* kStepOffText =
+    "The stage is stepping off its home side to set the machine reference.\nCancel stops the stage; the program "
+    "then starts without the machine reference.";
+constexpr const char* kCancelledText =
+    "The move was cancelled and the stage stopped where it stood.\nThe machine reference has not been set.";
+constexpr const char* kCancelledCaption = "Machine Reference";
 
 // Metres to the current linear unit. The step-off and the offsets use it
 // for a rotary axis too: the correction table the offsets index holds
@@ -24,7 +32,7 @@ float LinearFactor() { return Units_GetLinearFactor(Units_GetLinearUnit()); }
 
 }  // namespace
 
-void MotionControl_StepOffHomeSide(plat::Window* owner) {
+int MotionControl_StepOffHomeSide(plat::Window* owner) {
   const float travel = kStepOffTravel * LinearFactor();
   // An axis the stage does not have stays where it is said to be, so a
   // move flag the step-off raises for it asks for no travel.
@@ -44,7 +52,8 @@ void MotionControl_StepOffHomeSide(plat::Window* owner) {
   moveFlags[1] = 1;
   const std::array<int32_t, kMaxAxes> correctionFlags{};
   MotionControl_StartAllAxisGoTo(owner, moveFlags.data(), targets.data(), correctionFlags.data(), velocities.data());
-  MotionControl_WaitForMoveEnd(0);
+  // Two metres at the running velocity take minutes: the wait shows itself.
+  return MotionControl_WaitForMoveEndShowingProgress(owner, kStepOffText);
 }
 
 void MotionControl_RunStartupMove(plat::Window* owner) {
@@ -53,7 +62,10 @@ void MotionControl_RunStartupMove(plat::Window* owner) {
     return;
   }
   MotionControl_ClearAbortFlag();
-  MotionControl_StepOffHomeSide(owner);
+  if (MotionControl_StepOffHomeSide(owner) == 0) {
+    App_MessageBox(owner, kCancelledText, kCancelledCaption, plat::kMbOk | plat::kMbIconWarning);
+    return;
+  }
   const float factor = LinearFactor();
   for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i)
     MotionControl_SetMachineCoordinateOffset(i, -MotionControl_GetAxisPosition(i) / factor);

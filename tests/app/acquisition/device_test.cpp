@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "acquisition_fixture.h"
+#include "support/hostile_files.h"
 #include "support/image_fixtures.h"
 
 namespace app {
@@ -440,6 +441,40 @@ TEST_F(Acquisition, CameraCountDialogRefusesOutOfRangeCounts) {
   EXPECT_EQ(boxes[0].text, "Invalid number of cameras.\nThe number of cameras must be between 1 and 9, inclusively");
   EXPECT_EQ(boxes[0].caption, "ERROR!");
   EXPECT_FALSE(fs::exists(root / "qnZozuza.cfg")) << "DirectShow writes it once its cameras are chosen";
+}
+
+// A configuration name that reaches no regular file (a pipe, a folder, a
+// link out of the root folder to a device) is refused at once and named
+// before the settings are asked again; a configuration written next
+// replaces such a link.
+TEST_F(Acquisition, AVideoConfigurationThatCannotBeReadIsRefusedAtOnceAndNamed) {
+  const fs::path file = root / "qnZozuza.cfg";
+  for (const qntest::Hostile kind : qntest::HostileKinds()) {
+    SCOPED_TRACE(qntest::HostileName(kind));
+    ASSERT_TRUE(qntest::MakeHostile(file, kind));
+    plat::test::Answer("messagebox", 1);
+    bool asked = false;
+    plat::test::OnDialog(kVideoAcquisitionDialog, [&](plat::Window* dialog) {
+      asked = true;
+      plat::test::Click(plat::test::Control(dialog, plat::kIdCancel));
+    });
+    const size_t before = Boxes().size();
+    qntest::PipeBlockGuard guard(file.string());
+    EXPECT_EQ(Acquisition_ReadVideoConfig(), 0);
+    EXPECT_FALSE(guard.Blocked()) << "waited on the pipe";
+    EXPECT_TRUE(asked);
+    const std::vector<plat::ScriptedRequest> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    const std::string head = "Error reading video signal format from file \"" + file.string() + "\"\n";
+    EXPECT_EQ(boxes.back().text.substr(0, head.size()), head);
+    EXPECT_EQ(boxes.back().caption, "ERROR!");
+    fs::remove_all(file);
+  }
+  ASSERT_TRUE(qntest::MakeHostile(file, qntest::Hostile::kDevZeroLink));
+  const size_t before = Boxes().size();
+  Acquisition_WriteVideoConfig(nullptr);
+  EXPECT_EQ(Boxes().size(), before);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
 }
 
 TEST_F(Acquisition, CancelEndsTheConfiguration) {

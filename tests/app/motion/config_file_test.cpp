@@ -1,8 +1,13 @@
 // "qnZoZuza.mc": what a file holds after the writer, what the reader takes
 // from whole, short, cut and over-long files, and the write error.
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "../../support/hostile_files.h"
 #include "config_fixture.h"
+#include "platform/msgbox.h"
 #include "motion/tracking_axes.h"
 
 namespace app {
@@ -204,6 +209,60 @@ TEST_F(StageConfiguration, UnwritableRootFolderShowsTheErrorWithTheQuotedPath) {
   EXPECT_EQ(boxes[0].text, "Error writing settings to motion control configuration file. \"" +
                                (gone / "qnZoZuza.mc").string() + "\"");
   EXPECT_FALSE(fs::exists(gone));
+}
+
+// A name that reaches a pipe, a device, a folder or a file too big for a
+// stage file is refused at once, the box names it, and the settings are
+// asked for as for a missing file; their Cancel leaves the name alone.
+TEST_F(StageConfiguration, AFileThatCannotBeReadIsRefusedAtOnceAndNamed) {
+  struct Case {
+    std::string what;
+    std::function<bool()> make;
+  };
+  std::vector<Case> cases;
+  for (const qntest::Hostile kind : qntest::HostileKinds())
+    cases.push_back({qntest::HostileName(kind), [this, kind] { return qntest::MakeHostile(File(), kind); }});
+  cases.push_back({"a file over 1 MiB", [this] {
+                     SetNonDefault();
+                     MotionControlConfig_Write(nullptr);
+                     MotionControl_SetDefaultStageModel();
+                     std::error_code error;
+                     fs::resize_file(File(), (std::uintmax_t{1} << 20) + 1, error);
+                     return !error;
+                   }});
+  const std::string path = File().string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.make());
+    plat::test::Answer("messagebox", 1);
+    bool asked = false;
+    plat::test::OnDialog("Motion Control Settings", [&](plat::Window* d) {
+      asked = true;
+      plat::test::Click(plat::test::Control(d, plat::kIdCancel));
+    });
+    const size_t before = Boxes().size();
+    MotionControl_Config().axisCount = 7;
+    qntest::PipeBlockGuard guard(path);
+    EXPECT_EQ(MotionControl_LoadConfiguration(nullptr), 0);
+    EXPECT_FALSE(guard.Blocked()) << "waited on the pipe";
+    EXPECT_TRUE(asked);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back().caption, "ERROR!");
+    const std::string head = "Error reading settings from motion control configuration file. \"" + path + "\"\n";
+    EXPECT_EQ(boxes.back().text.substr(0, head.size()), head);
+    EXPECT_EQ(MotionControl_Config().axisCount, 7) << "the model untouched";
+    fs::remove_all(File());
+  }
+
+  // Settings written next replace a link that leads out of the folder
+  // instead of failing on a path that names nothing.
+  ASSERT_TRUE(qntest::MakeHostile(File(), qntest::Hostile::kDevZeroLink));
+  const size_t before = Boxes().size();
+  MotionControlConfig_Write(nullptr);
+  EXPECT_EQ(Boxes().size(), before);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File())));
+  EXPECT_EQ(ReadFile(), MotionControlConfig_WriteText());
 }
 
 TEST_F(StageConfiguration, LoadingAWholeFileAsksNothing) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "../../support/hostile_files.h"
 #include "motion/dispatch.h"
 #include "readout_fixture.h"
 
@@ -51,6 +52,32 @@ TEST_F(CorrectionFiles, AShortSimpleFileChangesNoScaleAndSaysSo) {
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "Error reading file \"" + (root / "qnZoZuza.lec").string() + "\"");
   EXPECT_EQ(Boxes()[0].caption, "ERROR!");
+}
+
+// A name that reaches no regular file (a pipe, a folder, a link out of the
+// root folder to a device) is refused at once, and the box names it.
+TEST_F(CorrectionFiles, ACorrectionFileThatCannotBeReadIsRefusedAtOnceAndNamed) {
+  const struct {
+    const char* name;
+    void (*load)();
+  } files[] = {{"qnZoZuza.lec", &MotionControl_LoadLinearErrorCorrection}, {"qnZoZuza.sqr", &MotionControl_LoadSquareness}};
+  for (const auto& f : files) {
+    for (const qntest::Hostile kind : qntest::HostileKinds()) {
+      SCOPED_TRACE(std::string(f.name) + " as " + qntest::HostileName(kind));
+      const fs::path file = root / f.name;
+      ASSERT_TRUE(qntest::MakeHostile(file, kind));
+      plat::test::Answer("messagebox", 1);
+      const size_t before = Boxes().size();
+      qntest::PipeBlockGuard guard(file.string());
+      f.load();
+      EXPECT_FALSE(guard.Blocked()) << "waited on the pipe";
+      const auto boxes = Boxes();
+      ASSERT_EQ(boxes.size(), before + 1);
+      EXPECT_EQ(boxes.back().text, "Cannot open file \"" + file.string() + "\"");
+      EXPECT_EQ(boxes.back().caption, "ERROR!");
+      fs::remove_all(file);
+    }
+  }
 }
 
 TEST_F(CorrectionFiles, VersionedLinearFileErrorsNameTheirLine) {

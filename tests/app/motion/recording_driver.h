@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -152,6 +153,16 @@ class RecordingDriver : public StageDriver {
   std::vector<int> zeroed_;
   uint64_t zeroTick_ = 0;
   std::vector<int> limitsOn_;
+};
+
+// A controller whose Stop All ends the held move, as the real one's does.
+class StoppingDriver : public RecordingDriver {
+ public:
+  void StopAll(plat::Window*) override {
+    stops.fetch_add(1);
+    Release();
+  }
+  std::atomic<int> stops{0};
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "motion/dispatch.h"
 #include "motion/ids.h"
 #include "stagestate/machine_coordinates.h"
+#include "motion/move_progress.h"
 #include "motion/move_workers.h"
 #include "motion/stage_map_2d.h"
 #include "stagestate/stage_model.h"
@@ -377,6 +379,106 @@ TEST_F(StartupHoming, AnEmergencyStopEndsTheStartUpAndEveryLaterHoming) {
   EXPECT_EQ(boxes[1].text, kEStopText) << "the text still says the program will close";
   EXPECT_TRUE(driver.GoTos().empty());
   EXPECT_EQ(after, "2D XY Stage Map '" + mapPath + "' Active | Homing has not been completed.");
+}
+
+// Holds the go-to numbered `held` (from 0), a move that takes minutes,
+// until Stop All ends it.
+class LongMoveDriver : public StoppingDriver {
+ public:
+  void AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets, const int32_t* corrections,
+                   const float* velocities) override {
+    if (GoTos().size() == held) Hold();
+    StoppingDriver::AllAxisGoTo(owner, moveFlags, targets, corrections, velocities);
+  }
+  size_t held = 0;
+};
+
+// Every move of the homing shows "Stage Moving" while it runs. Its Cancel
+// stops the stage and the homing (nothing moves after it), says where the
+// stage is not, puts the borrowed motion settings back and lets the
+// start-up go on with the stage not homed.
+TEST_F(StartupHoming, ACancelInStageMovingStopsTheHomingAndTheStartUpGoesOn) {
+  constexpr const char* kNotHomed =
+      "The homing was cancelled and the stage stopped where it stood.\nThe stage has not been homed.";
+  constexpr const char* kNotAtStart =
+      "The move to the start position was cancelled and the stage stopped where it stood.\nThe stage is not at its "
+      "start position.";
+  struct Case {
+    const char* what;
+    size_t held;
+    const char* box;
+    int referenced;
+  };
+  const Case cases[] = {
+      {"the retraction", 0, kNotHomed, 0},
+      {"X and Y to their home side", 1, kNotHomed, 0},
+      {"the start position", 2, kNotAtStart, 1},
+      {"the retracted axis' return", 3, kNotAtStart, 1},
+  };
+  settings().retractBeforeHoming = 1;
+  settings().retractCount = 1;
+  settings().retractEntries[0] = {1, 1, 3};  // Z, negative side, returns
+  MotionControl_SetSettingsToolboxHook([](int, SettingsToolboxMotionSettings* out) {
+    for (float& v : out->velocity) v = 7.0f;
+    return 1;
+  });
+  settings().useSettingsToolboxForHoming = 1;
+  settings().settingsToolboxButton = 4;
+  MotionControl_SetMoveProgressDelayForTest(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LongMoveDriver stage;
+    stage.held = c.held;
+    MotionControl_SetDriverForTest(&stage);
+    MotionControl_ResetMachineCoordinates();
+    MotionControl_ResetStartupHomingForTest();
+    // The window of a move that ends closes by itself; the held move's is
+    // cancelled.
+    std::string text;
+    std::function<void(plat::Window*)> script = [&](plat::Window* d) {
+      text = t::Text(t::Control(d, kMoveProgressText));
+      t::WaitFor([&] { return stage.GoTos().size() > c.held || MotionControl_IsMoving() == 0; }, kDeadlineMs,
+                 "the move's start or end");
+      if (stage.GoTos().size() > c.held) t::Click(t::Control(d, plat::kIdCancel));
+      else t::OnDialog(kMoveProgressDialog, script);
+    };
+    t::OnDialog(kMoveProgressDialog, script);
+    t::Answer("messagebox", plat::kIdOk);
+    const size_t boxesBefore = Boxes().size();
+    EXPECT_EQ(MotionControl_StartupHoming(nullptr), 1);
+    ASSERT_TRUE(t::WaitFor(AllIdle, kDeadlineMs, "the stopped move ended"));
+    MotionControl_SetDriverForTest(&driver);
+    EXPECT_EQ(text, "The stage is homing for the 2D XY stage map.\nCancel stops the stage where it stands.");
+    EXPECT_EQ(stage.stops.load(), 1);
+    EXPECT_EQ(stage.GoTos().size(), c.held + 1) << "nothing moved after the cancel";
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), boxesBefore + 1);
+    EXPECT_EQ(boxes.back().text, c.box);
+    EXPECT_EQ(boxes.back().caption, "Stage Homing");
+    EXPECT_EQ(MotionControl_IsStartupHomingRunning(), 0);
+    EXPECT_EQ(MotionControl_AreMachineCoordinatesValid(), c.referenced);
+    EXPECT_FLOAT_EQ(MotionControl_ActiveAxisSettings(0).velocity, 2.0f) << "the borrowed settings put back";
+    MotionControl_InitStageMap2DState();
+    EXPECT_EQ(MotionControl_IsStageMapHomingCompleted(), 0);
+  }
+  MotionControl_SetMoveProgressDelayForTest(1500);
+}
+
+// An emergency stop while "Stage Moving" shows ends the homing and the
+// start-up as it does without the window.
+TEST_F(StartupHoming, AnEmergencyStopWhileStageMovingShowsEndsTheStartUp) {
+  WireEmergencyStopInput(1);
+  MotionControl_SetMoveProgressDelayForTest(0);
+  driver.Hold();
+  t::OnDialog(kMoveProgressDialog, [this](plat::Window*) { driver.pressed.store(1); });
+  t::Answer("messagebox", plat::kIdOk);
+  EXPECT_EQ(MotionControl_StartupHoming(nullptr), 0);
+  MotionControl_SetMoveProgressDelayForTest(1500);
+  EXPECT_EQ(MotionControl_IsEStopDuringHoming(), 1);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kEStopText);
+  EXPECT_EQ(driver.GoTos().size(), 1u);
 }
 
 // The chosen button's motion settings drive the homing; they are put back

@@ -15,12 +15,15 @@
 #include "frame/resources.h"
 #include "io/output_conditions.h"
 #include "stagestate/machine_coordinates.h"
+#include "motion/ids.h"
+#include "motion/move_progress.h"
 #include "motion/move_workers.h"
 #include "motion/stage_driver.h"
 #include "stagestate/stage_model.h"
 #include "motion/startup_move.h"
 #include "recording_driver.h"
 #include "platform/testdriver.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "settings/units.h"
 
@@ -142,6 +145,51 @@ TEST_F(StartupMove, TheStoppingPointBecomesMachineZeroAndEveryAxisGoesBackToTheU
   }
   EXPECT_NEAR(MotionControl_GetMachineCoordinate(0), -350.0f, 1e-3);
   EXPECT_NEAR(MotionControl_GetMachineCoordinate(1), 120.0f, 1e-3);
+}
+
+// A step-off that runs on shows "Stage Moving" while the start-up waits:
+// the window closes by itself when the move ends and the start-up move goes
+// on; its Cancel stops the stage, says the reference is not set, and
+// nothing more moves.
+TEST_F(StartupMove, ALongStepOffShowsItsWindowWhoseCancelStopsTheStageAndSetsNoReference) {
+  StoppingDriver stage;
+  MotionControl_SetDriverForTest(&stage);
+  MotionControl_SetMoveProgressDelayForTest(0);
+  MotionControl_AxisRecord(0).homePolarity = 0;
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "ended by itself");
+    MotionControl_ResetMachineCoordinates();
+    stage.Forget();
+    stage.Hold();
+    std::string text;
+    plat::test::OnDialog(kMoveProgressDialog, [&](plat::Window* d) {
+      text = plat::test::Text(plat::test::Control(d, kMoveProgressText));
+      if (cancel) plat::test::Click(plat::test::Control(d, plat::kIdCancel));
+      else stage.Release();
+    });
+    if (cancel) plat::test::Answer("messagebox", plat::kIdOk);
+    const int stopsBefore = stage.stops.load();
+    MotionControl_RunStartupMove(nullptr);
+    ASSERT_TRUE(plat::test::WaitFor(AllIdle, kDeadlineMs, "every move ended"));
+    EXPECT_EQ(text, "The stage is stepping off its home side to set the machine reference.\nCancel stops the stage; "
+                    "the program then starts without the machine reference.");
+    EXPECT_EQ(stage.stops.load() - stopsBefore, cancel ? 1 : 0);
+    EXPECT_EQ(MotionControl_AreMachineCoordinatesValid(), cancel ? 0 : 1);
+    EXPECT_EQ(stage.GoTos().size(), cancel ? 1u : 2u) << "the go-to back to 0 only after a whole step-off";
+    std::vector<plat::ScriptedRequest> boxes;
+    for (const plat::ScriptedRequest& r : plat::test::Requests())
+      if (r.kind == "messagebox") boxes.push_back(r);
+    if (cancel) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text,
+                "The move was cancelled and the stage stopped where it stood.\nThe machine reference has not been set.");
+      EXPECT_EQ(boxes[0].caption, "Machine Reference");
+    } else {
+      EXPECT_TRUE(boxes.empty()) << "no box when the move ended by itself";
+    }
+  }
+  MotionControl_SetMoveProgressDelayForTest(1500);
+  MotionControl_SetDriverForTest(&driver);
 }
 
 TEST_F(StartupMove, TheStopMotionInputRefusesItAndWithoutTheCorrectionNothingRuns) {

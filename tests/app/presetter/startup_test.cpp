@@ -187,16 +187,6 @@ TEST_F(Startup, TheHomingTargetsFollowEachAxisKindAndHomeSide) {
   }
 }
 
-// A controller whose Stop All ends the held move, as the real one's does.
-class StoppingDriver : public RecordingDriver {
- public:
-  void StopAll(plat::Window*) override {
-    stops.fetch_add(1);
-    Release();
-  }
-  std::atomic<int> stops{0};
-};
-
 // A homing move that runs on shows "Stage Moving" while the start-up waits:
 // the window closes by itself when the move ends, and its Cancel stops the
 // stage, says the stage is not homed and lets the start-up go on.
