@@ -50,6 +50,25 @@ struct LiveVideo {
   // Wakes a worker waiting for its next period when live video stops.
   std::mutex wakeLock;
   std::condition_variable wake;
+
+  // A process that ends with live video still on (an exit from deep in the
+  // toolkit, or a path that skipped the stop) must not abort for the worker
+  // still held: it is told to stop and joined once it has left. A worker
+  // held up on a send to the GUI thread, which serves nothing any more, is
+  // let go to end with the process.
+  ~LiveVideo() {
+    {
+      std::lock_guard<std::mutex> hold(wakeLock);
+      run = 0;
+    }
+    wake.notify_all();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (threadRunning && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!worker.joinable()) return;
+    if (threadRunning) worker.detach();
+    else worker.join();
+  }
 };
 
 LiveVideo& Live() {

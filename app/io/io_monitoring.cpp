@@ -33,6 +33,20 @@ std::condition_variable gWake;
 bool gStop = false;
 std::thread gThread;
 
+// A process that ends with monitoring on (its exit taken from deep in the
+// toolkit, or a path that skipped the shut-down) must not abort for the
+// thread still held: it is told to stop and joined (it looks every 5 ms).
+struct StopAtExit {
+  ~StopAtExit() {
+    {
+      std::lock_guard hold(gThreadLock);
+      gStop = true;
+    }
+    gWake.notify_all();
+    if (gThread.joinable()) gThread.join();
+  }
+} gStopAtExit;
+
 constexpr int kSelectionChannels = 5;
 
 // Waits ms; false when monitoring is stopping.

@@ -28,6 +28,20 @@ std::condition_variable gMonitorWake;
 bool gMonitorStop = false;
 std::thread gMonitor;
 
+// A process that ends with the monitor running (its exit taken from deep in
+// the toolkit, or a path that skipped the shut-down) must not abort for the
+// thread still held: it is told to stop and joined.
+struct StopAtExit {
+  ~StopAtExit() {
+    {
+      std::lock_guard hold(gMonitorLock);
+      gMonitorStop = true;
+    }
+    gMonitorWake.notify_all();
+    if (gMonitor.joinable()) gMonitor.join();
+  }
+} gStopAtExit;
+
 OutputConditionSlots Slots() {
   std::lock_guard hold(gLock);
   return gSlots;
