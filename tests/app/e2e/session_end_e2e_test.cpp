@@ -3,7 +3,8 @@
 // stop goes out to the controller, the improper-shutdown marker is written
 // and the program ends with the toolkit's exit code, not an abort. SIGTERM
 // with the remote channel listening: the program ends within two seconds,
-// and the next start has its remote channel on the same port.
+// and the next start has its remote channel on the same port. The X server
+// ending while the program is idle: the marker too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,6 +59,26 @@ TEST_F(SessionEndOnScreen, LosingTheDisplayDuringAMoveStopsTheStageAndWritesTheM
   ASSERT_LE(before, sent.size());
   EXPECT_NE(sent.find('\x1b', before), std::string::npos) << "no stop after the move: " << sent.substr(before);
 
+  const std::string marker = qntest::ReadAll(program_ / "qnZoZuza.sde");
+  EXPECT_TRUE(std::regex_match(marker, std::regex(R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2}\n)"))) << "marker: " << marker
+                                                                                           << output;
+}
+
+// Idle, with the remote channel listening (its end destroys windows on the
+// broken connection): the same orderly end.
+TEST_F(SessionEndOnScreen, LosingTheDisplayWhenIdleWritesTheMarker) {
+  MakeProgramFolder(bin_ / "qnZozuza");
+  std::ofstream(program_ / "qnZoZuza.rpc", std::ios::binary)
+      << "Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n\r\n\r\n1\r\n1\r\n1\r\n9600,n,8,1\r\n"
+      << qntest::FreePort() << "\r\n127.0.0.1\r\n";
+  auto results = Run(
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn\n"
+      "kill \"$QN_E2E_XSERVER\"\n"
+      "wait_end\n");
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "exit"), "1") << output;
   const std::string marker = qntest::ReadAll(program_ / "qnZoZuza.sde");
   EXPECT_TRUE(std::regex_match(marker, std::regex(R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2}\n)"))) << "marker: " << marker
                                                                                            << output;
