@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -28,19 +29,6 @@ std::condition_variable gMonitorWake;
 bool gMonitorStop = false;
 std::thread gMonitor;
 
-// A process that ends with the monitor running (its exit taken from deep in
-// the toolkit, or a path that skipped the shut-down) must not abort for the
-// thread still held: it is told to stop and joined.
-struct StopAtExit {
-  ~StopAtExit() {
-    {
-      std::lock_guard hold(gMonitorLock);
-      gMonitorStop = true;
-    }
-    gMonitorWake.notify_all();
-    if (gMonitor.joinable()) gMonitor.join();
-  }
-} gStopAtExit;
 
 OutputConditionSlots Slots() {
   std::lock_guard hold(gLock);
@@ -105,6 +93,9 @@ void OutputConditions_StartMonitors() {
   if (gMonitor.joinable()) return;
   const OutputConditionSlots s = Slots();
   if (!s.master || !s.inPosition.enabled) return;
+  // Stopped first thing at exit, as the input monitor is.
+  static const bool kStopsAtExit = std::atexit([] { OutputConditions_StopMonitors(); }) == 0;
+  (void)kStopsAtExit;
   gMonitorStop = false;
   gMonitor = std::thread(MonitorInPosition);
 }
