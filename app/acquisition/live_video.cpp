@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -50,11 +51,33 @@ struct LiveVideo {
   // Wakes a worker waiting for its next period when live video stops.
   std::mutex wakeLock;
   std::condition_variable wake;
+
 };
 
 LiveVideo& Live() {
   static LiveVideo live;
   return live;
+}
+
+// A process that ends with live video on (an exit taken from deep in the
+// toolkit, or a path that skipped the stop) must not abort for the worker
+// still held, nor leave it grabbing from a device the exit is tearing down:
+// it is told to stop first thing at exit and joined once it has left. A
+// worker held up on a send to the GUI thread, which serves nothing any
+// more, is let go to end with the process.
+void StopWorkerAtExit() {
+  LiveVideo& live = Live();
+  {
+    std::lock_guard<std::mutex> hold(live.wakeLock);
+    live.run = 0;
+  }
+  live.wake.notify_all();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (live.threadRunning && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!live.worker.joinable()) return;
+  if (live.threadRunning) live.worker.detach();
+  else live.worker.join();
 }
 
 std::mutex gObserverLock;
@@ -348,6 +371,10 @@ int Acquisition_StartLiveVideoStream(plat::Window* owner) {
   const CaptureSettings& c = Acquisition_CaptureSettings();
   if (c.firstImageDelayOn) plat::Sleep(static_cast<uint32_t>(std::max(0, c.firstImageDelayMs.load())));
   if (live.worker.joinable()) live.worker.join();
+  // Registered at the first start: at exit it runs before whatever was
+  // made before that start is destroyed.
+  static const bool kStopsAtExit = std::atexit(&StopWorkerAtExit) == 0;
+  (void)kStopsAtExit;
   live.threadRunning = 1;
   live.run = 1;
   live.worker = std::thread(LiveVideoThread, type);

@@ -486,15 +486,27 @@ void App_RefuseEndSession(plat::Window* mainWindow) {
 }
 
 int App_OnEndSession(plat::Window* mainWindow) {
-  Log_AppendEntry(mainWindow, "Shut Down", "Windows shutdown initiated while Quarnel(r) ZoZuza is still active.");
-  if (ProgTbx_GetRunState() != kRunStopped) ProgTbx_StopProgram(0);
+  // The stage first: whatever else the end does, no axis goes on moving.
   StopProgramAndMotion(mainWindow);
+  Log_AppendEntry(mainWindow, "Shut Down", "Windows shutdown initiated while Quarnel(r) ZoZuza is still active.");
+  if (ProgTbx_GetRunState() != kRunStopped) {
+    ProgTbx_StopProgram(0);
+    StopProgramAndMotion(mainWindow);  // a move the run sent as it stopped
+  }
   if (Acquisition_IsLiveVideoOn()) Acquisition_StopLiveVideo();
   Log_AppendEntry(mainWindow, "Shut Down", "Completed");
   App_ReportFailure(mainWindow, Log_WriteUsageShutdown());
   plat::LocalTime t = plat::GetLocalTime();
   plat::WriteFile(MarkerPath(),
                   plat::FormatC("%02d/%02d/%04d %02d:%02d\n", t.month, t.day, t.year, t.hour, t.minute));
+  // The full shut-down does not run after this, and the process may end
+  // straight away (the display lost): the threads that serve peers or
+  // watch inputs are stopped here, or the process would wait at its exit
+  // for loops nobody told to end, holding their ports, or be aborted for
+  // a thread still running.
+  RemoteComm_Shutdown();
+  DdeServer_Stop();
+  IOMonitoring_Shutdown();
   return 1;
 }
 

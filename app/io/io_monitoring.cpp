@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -32,6 +33,7 @@ std::mutex gThreadLock;
 std::condition_variable gWake;
 bool gStop = false;
 std::thread gThread;
+
 
 constexpr int kSelectionChannels = 5;
 
@@ -160,6 +162,13 @@ void IOMonitoring_Restart() {
   {
     std::lock_guard hold(gThreadLock);
     if (!gThread.joinable()) {
+      // A process that ends with monitoring on (an exit taken from deep in
+      // the toolkit, or a path that skipped the shut-down) must not abort
+      // for the thread still held, nor leave it reading a device the exit
+      // is tearing down: it is stopped first thing at exit, before whatever
+      // was made before this first start is destroyed.
+      static const bool kStopsAtExit = std::atexit([] { IOMonitoring_Stop(); }) == 0;
+      (void)kStopsAtExit;
       gStop = false;
       gThread = std::thread(Monitor);
     }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +28,7 @@ std::mutex gMonitorLock;
 std::condition_variable gMonitorWake;
 bool gMonitorStop = false;
 std::thread gMonitor;
+
 
 OutputConditionSlots Slots() {
   std::lock_guard hold(gLock);
@@ -91,6 +93,9 @@ void OutputConditions_StartMonitors() {
   if (gMonitor.joinable()) return;
   const OutputConditionSlots s = Slots();
   if (!s.master || !s.inPosition.enabled) return;
+  // Stopped first thing at exit, as the input monitor is.
+  static const bool kStopsAtExit = std::atexit([] { OutputConditions_StopMonitors(); }) == 0;
+  (void)kStopsAtExit;
   gMonitorStop = false;
   gMonitor = std::thread(MonitorInPosition);
 }

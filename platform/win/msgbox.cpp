@@ -56,7 +56,7 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags,
                const MessageBoxWithdrawal& withdrawal) {
   MessageBoxWithdrawal::State& state = *withdrawal.state();
-  if (withdrawal.Withdrawn()) return EscapeResult(flags);
+  if (withdrawal.Withdrawn() || detail::DisplayLost()) return EscapeResult(flags);
   ScriptedRequest req;
   req.kind = "messagebox";
   req.caption = caption;

@@ -28,6 +28,11 @@ void RunOnGuiThread(std::function<void()> fn);
 // True on the thread that called plat::InitWindowing.
 bool IsGuiThread();
 
+// True once the connection to the display has broken: the GUI thread then
+// runs no toolkit event processing (the toolkit would end the process in it)
+// and message boxes are answered unseen, as their Escape would.
+bool DisplayLost();
+
 // Wraps the exec() of a Qt-native modal (dialog, message box, pop-up menu)
 // on the GUI thread: while it is open the GUI thread's posted messages,
 // timers and paints keep being dispatched. In the test driver's real-dialog

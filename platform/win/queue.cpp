@@ -226,7 +226,7 @@ PaintWaitScope::~PaintWaitScope() { --gPaintWaits; }
 
 bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
   ThreadQueue& q = CurrentQueue();
-  const bool pumpQt = q.gui && gPaintWaits == 0;
+  const bool pumpQt = q.gui && gPaintWaits == 0 && !DisplayLost();
   for (;;) {
     std::uint64_t g0;
     {
@@ -431,7 +431,7 @@ int GetMessage(Msg* msg, Window* window, unsigned min, unsigned max) {
 bool PeekMessage(Msg* msg, Window* window, unsigned min, unsigned max, unsigned flags) {
   ThreadQueue& q = CurrentQueue();
   ServeSent(q);
-  if (q.gui) {
+  if (q.gui && !DisplayLost()) {
     // A peek that leaves messages in place leaves the user's clicks and keys
     // queued too: the loops that peek so (waiting for a worker, often with a
     // lock held) must not run a command the click would start meanwhile.

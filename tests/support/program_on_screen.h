@@ -519,7 +519,8 @@ class ProgramOnScreen : public ::testing::Test {
   }
 
   // Runs the script (after the prelude) on a fresh virtual screen with
-  // $1 = the program, $2 = the output folder, $pid to be set by the script.
+  // $1 = the program, $2 = the output folder, $pid to be set by the script,
+  // $QN_E2E_XSERVER = the virtual X server's process.
   // Returns the noted results; output holds the log for failure messages.
   std::map<std::string, std::vector<std::string>> Run(const std::string& script,
                                                       std::vector<std::string> env = {}) {
@@ -533,6 +534,8 @@ class ProgramOnScreen : public ::testing::Test {
       return {};
     }
     env.push_back(screen.DisplayVariable());
+    // For a script that takes the display away from the program.
+    env.push_back("QN_E2E_XSERVER=" + std::to_string(screen.pid()));
     // The whole script's limit only stops a script that hangs outside its
     // waits; each wait has its own deadline well inside it.
     int rc = RunWithDeadline({"/bin/sh", "-c", body, "sh", (program_ / "qnZozuza").string(), out_.string()},

@@ -88,11 +88,15 @@ Window* CreateWindowEx(std::uint32_t exStyle, const std::string& className,
                        std::intptr_t menuOrId, Instance instance, void* param);
 bool DestroyWindow(Window* window);
 bool IsWindow(Window* window);
-// Session end: from now on SIGTERM and SIGHUP send the top-level window the
-// query-end-session message, then the end-session message (wParam 1), and
-// end the message loop of its thread (quit code 0). Null restores the
-// signals' default action. False for a child window or when the signals
-// cannot be taken.
+// Session end: from now on SIGTERM, SIGHUP and SIGINT send the top-level
+// window the query-end-session message, then the end-session message
+// (wParam 1), and end the message loop of its thread (quit code 0). Losing
+// the display sends the window the end-session message (wParam 1) alone, on
+// the GUI thread wherever it is, and the process then ends (exit code 1)
+// without returning to the loop: the window procedure must end everything
+// that must not be left running (motion, threads) before it returns. Null
+// restores the signals' default action. False for a child window or when
+// the signals cannot be taken.
 bool EnableSessionEndMessages(Window* topLevel);
 // Windows created and not yet destroyed (every thread, controls included).
 std::size_t LiveWindowCount();

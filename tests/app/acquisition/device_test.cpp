@@ -1,6 +1,7 @@
 // Acquisition with a device: start-up and shut-down of simulated capture
 // devices, live video and grabs, the camera and crossbar menus, and the
 // hardware information dialog.
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -131,6 +132,23 @@ TEST_F(Acquisition, LiveVideoFillsTheCurrentImageWithFramesAndStopsCleanly) {
   plat::Sleep(100);
   EXPECT_EQ(GreyAt(10, 10), kept) << "no worker writes after the stop";
   EXPECT_TRUE(Boxes().empty());
+}
+
+// A process that ends with live video on, its stop skipped (an exit taken
+// from deep in the toolkit when the display goes), ends without an abort.
+TEST_F(Acquisition, AProcessEndingWithLiveVideoOnEndsWithoutAnAbort) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        videosim::Install({Camera("Cam", 60)});
+        Acquisition_State().deviceType = 6;
+        Acquisition_State().configRead = 1;
+        if (Acquisition_InitializeDevice() != 1) std::_Exit(3);
+        Acquisition_StartLiveVideo();
+        if (Acquisition_IsLiveVideoOn() != 1) std::_Exit(4);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Acquisition, AveragingShowsTheMeanOfTheNewestFrames) {

@@ -51,6 +51,10 @@
 #include "statusbox/statusbox.h"
 #include "runtime/toolbox.h"
 #include "common/uitext.h"
+#include "datagroups/dde_server.h"
+#include "io/remote_comm.h"
+#include "platform/socket.h"
+#include "support/remote_peer.h"
 
 namespace app {
 namespace {
@@ -745,6 +749,35 @@ TEST_F(Frame, AMarkerWrittenDuringTheStartIsKeptForTheNextStart) {
   EXPECT_EQ(line, "Windows restarted/shutdown at 05/22/2025 09:15 while Quarnel(r) ZoZuza was still running.");
   EXPECT_FALSE(plat::FileExists(marker));
   ::unsetenv("XDG_STATE_HOME");
+}
+
+// The desktop session's end does not run the full shut-down, and the
+// process ends right after it: the remote channel and the DDE server stop
+// there, so nothing waits at exit for their threads and the next start
+// finds the port and the socket free.
+TEST_F(Frame, TheSessionsEndStopsThePeersThreadsAndWritesTheMarker) {
+  const uint16_t port = qntest::FreePort();
+  const fs::path remote = root / "qnZoZuza.rpc";
+  std::ofstream(remote, std::ios::binary) << "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\n\n\n1\n1\n1\n"
+                                              "9600,n,8,1\n"
+                                           << port << "\n127.0.0.1\n1\n1\n0\n";
+  ASSERT_EQ(RemoteComm_StartupFrom(main, remote.string()), 1);
+  qntest::Peer peer;
+  ASSERT_TRUE(peer.Connect(port)) << "the remote channel does not listen";
+  const fs::path dde = root / "dde.sock";
+  ::setenv("QN_DDE_SERVER", dde.c_str(), 1);
+  DdeServer_Start();
+  ASSERT_TRUE(fs::exists(dde)) << "the DDE server does not listen";
+
+  plat::SendMessage(main, plat::kWmEndSession, 1, 0);
+  EXPECT_TRUE(peer.Closed()) << "the remote channel kept its client";
+  plat::TcpListener next;
+  EXPECT_TRUE(next.ListenOn(port, "127.0.0.1")) << "the remote channel's port is still held";
+  EXPECT_FALSE(fs::exists(dde)) << "the DDE server still listens";
+  EXPECT_TRUE(plat::FileExists((root / "qnZoZuza.sde").string()));
+  RemoteComm_Shutdown();
+  DdeServer_Stop();
+  ::unsetenv("QN_DDE_SERVER");
 }
 
 }  // namespace

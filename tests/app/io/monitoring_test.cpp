@@ -1,6 +1,7 @@
 // Input monitoring and output conditions: actions from input levels, the
 // hooks, outputs that follow the run, the reserved table and the switch,
 // and the in-position output on machine coordinates.
+#include <cstdlib>
 #include <gmock/gmock.h>
 
 #include <vector>
@@ -276,6 +277,23 @@ TEST_F(MonitoringTest, InPositionFollowsTheIncludedAxes) {
   OutputConditions_SetSlots(o);
   IOMonitoring_Restart();
   ASSERT_TRUE(Eventually([&] { return sim.output(0, 18) == 0; }));
+}
+
+// A process that ends with both monitors running, the shut-down skipped
+// (an exit taken from deep in the toolkit when the display goes), ends
+// without an abort.
+TEST_F(MonitoringTest, AProcessEndingWithTheMonitorsRunningEndsWithoutAnAbort) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        OutputConditionSlots o;
+        o.master = 1;
+        o.inPosition = At(18);
+        OutputConditions_SetSlots(o);
+        Monitor(InputMonitoringSettings{});
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The targets are machine coordinates: a new user zero leaves a taught

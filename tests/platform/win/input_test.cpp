@@ -320,7 +320,7 @@ TEST_F(InputTest, TerminationSignalEndsTheSessionThroughTheMainWindow) {
   EXPECT_FALSE(EnableSessionEndMessages(CreateWindowEx(0, kStaticClass, "", kWsChild, 0, 0, 1, 1, a_, 1, nullptr,
                                                        nullptr)));
   ASSERT_TRUE(EnableSessionEndMessages(a_));
-  for (int sig : {SIGTERM, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(sig);
     gSeen.clear();
     std::raise(sig);
