@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "cad/cad_mapping.h"
@@ -15,6 +17,7 @@
 #include "cad/dxf_overlay_toolbox.h"
 #include "cad/live_image_overlay.h"
 #include "cad/overlay_toolbox_presets.h"
+#include "common/fileutil.h"
 #include "common/folders.h"
 #include "common/msgbox.h"
 #include "common/product.h"
@@ -159,6 +162,10 @@ std::string Upper(std::string_view s) {
 // `FolderPaths::overlayDrawings` to wherever the user last chose a drawing.
 std::string OverlayFolder() { return plat::JoinPath(App_Folders().liveOverlays, "DXF"); }
 
+// The toolbox as start-up left it when it refused its file (its text, to
+// tell a change); empty when it read the file or there was none.
+std::optional<std::string> gRefusedAtStart;
+
 }  // namespace
 
 std::string DXFOverlayToolbox_SavePath() { return plat::JoinPath(OverlayFolder(), kSaveName); }
@@ -257,7 +264,9 @@ void DXFOverlayToolbox_Load() {
   for (OverlayToolboxButton& b : s.buttons) b = OverlayToolboxButton{};
   // A first start has no file, and nothing to say about it.
   const std::string path = DXFOverlayToolbox_SavePath();
-  if (plat::FileExists(path)) DXFOverlayToolbox_ReadFile(App_MainWindow(), path);
+  gRefusedAtStart.reset();
+  if (plat::FileExists(path) && DXFOverlayToolbox_ReadFile(App_MainWindow(), path) != 1)
+    gRefusedAtStart = DXFOverlayToolbox_WriteText();
   const int kind = LiveImageOverlay_GetKind();
   if (kind == kOverlayCrosshair || kind == kOverlayBullseye || kind == kOverlayImage) {
     const ToolboxPlacementSlot slot = kind == kOverlayCrosshair ? s.crosshair : s.second;
@@ -281,6 +290,8 @@ void DXFOverlayToolbox_Save() {
   // A fresh station may not have the folder yet; a failure shows as the
   // write's own.
   (void)plat::CreateFolders(OverlayFolder());
+  // A file start-up refused is not written over unseen.
+  if (App_KeepRefusedToolFile(App_MainWindow(), &gRefusedAtStart, path, DXFOverlayToolbox_WriteText()) != 1) return;
   if (DXFOverlayToolbox_WriteFile(App_MainWindow(), tmp) != 1) return;
   if (!plat::MoveFileReplace(tmp, path)) Error(App_MainWindow(), "Cannot open file", path);
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/msgbox.h"
 #include "common/textconv.h"
 #include "platform/files.h"
 
@@ -208,6 +209,36 @@ int App_AppendToFile(const std::string& path, std::string_view text) {
   }
   if (::close(fd) != 0 && error == 0) error = errno;
   return error;
+}
+
+int App_KeepRefusedToolFile(plat::Window* owner, std::optional<std::string>* refused, const std::string& path,
+                            std::string_view now) {
+  if (!*refused || !plat::FileExists(path)) {
+    refused->reset();
+    return 1;
+  }
+  // The file of a later release, or one cut or damaged, holds the user's
+  // buttons still.
+  if (now == **refused) return 0;
+  // The most kept unread files looked past for a free name.
+  constexpr int kUnreadNameLimit = 10000;
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.find_last_of('/');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = hasExtension ? path.substr(0, dot) : path;
+  const std::string extension = hasExtension ? path.substr(dot) : std::string();
+  std::string kept;
+  for (int n = 1; n <= kUnreadNameLimit && kept.empty(); ++n) {
+    const std::string name = stem + "-unread" + std::to_string(n) + extension;
+    if (!plat::FileExists(name) && !plat::FolderExists(name)) kept = name;
+  }
+  if (kept.empty() || !plat::MoveFileReplace(path, kept)) {
+    App_MessageBox(owner, ("Cannot open file " + path).c_str(), "ERROR!", 0);
+    return -1;
+  }
+  Log_AppendEntry(owner, ("File renamed successfully: " + kept).c_str(), "File");
+  refused->reset();
+  return 1;
 }
 
 }  // namespace app

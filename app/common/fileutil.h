@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,16 @@ void App_CloseMappedFile(plat::MappedFile& file);
 // Appends the text to a regular file, made when missing: 0, or the
 // system's error number.
 int App_AppendToFile(const std::string& path, std::string_view text);
+
+// Before a tool's own file is saved over. `refused` holds, when start-up
+// could not read the file, the tool's text for the state start-up left;
+// `now` is its text for the present state. While the two are the same the
+// file stays as it is (0: nothing to write); once they differ it is first
+// kept beside itself as "<stem>-unread<n><extension>", the first free n,
+// and logged (1: write; `refused` is cleared). -1 when it cannot be kept,
+// after "Cannot open file <path>". Without a refused file: 1.
+int App_KeepRefusedToolFile(plat::Window* owner, std::optional<std::string>* refused, const std::string& path,
+                            std::string_view now);
 
 // The font dialog for screen fonts with effects.
 int App_ChooseFont(plat::Window* owner, plat::LogFont* font, uint32_t* colour);

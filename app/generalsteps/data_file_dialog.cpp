@@ -169,6 +169,12 @@ void GeneralSteps_RegisterDataFileTemplates() {
            EditBox(kDfDatabase, "", 22, 144, 193, 12), PushButton(kDfBrowseDatabase, "Browse", 220, 143, 50, 14),
            CheckBox(kDfModifyFactors, "Modify Factors for this database?", 22, 162, 150, 10, kWsGroup),
            PushButton(kDfSetupFactors, "Setup Factors", 180, 160, 70, 14),
+           // A run starts with no results output, so a measurement placed
+           // before the step that opens the file is never in it.
+           LeftText(kDfOrderNote,
+                    "Only results recorded after this step go to the file: a measurement placed before it "
+                    "writes nothing there.",
+                    10, 180, 260, 24),
            PushButton(kDfHelp, "Help", 220, 8, 50, 14),
            DefaultButton(kIdOk, "OK", 10, 212, 58, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 76, 212, 58, 14),
            PushButton(kIdCancel, "Cancel", 142, 212, 58, 14),

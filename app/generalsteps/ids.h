@@ -117,6 +117,7 @@ inline constexpr int kDfBrowseDatabase = 20316;
 inline constexpr int kDfModifyFactors = 20317;
 inline constexpr int kDfSetupFactors = 20318;
 inline constexpr int kDfHelp = 20319;
+inline constexpr int kDfOrderNote = 20320;
 
 // Statistics & Data Groups settings.
 inline constexpr const char* kStatisticsDialog = "ProgramToolboxStatisticsSettingsDialogBox";

@@ -275,6 +275,11 @@ int Store(plat::Window* d) {
   ProgTbxStepRecord& step = ProgTbxStep_SettingsRecord();
   StepOverlaySettings& r = step.settings.overlay;
   const StepOverlaySettings& w = S().work;
+  std::u16string name = Utf8ToUtf16(plat::GetDlgItemText(d, kIoCadFile)).substr(0, kIoCadNameLimit);
+  String_TrimW(name);
+  // A step that reads no file could only fail at every run.
+  if (w.imageOverlayOperationSelector == kIoReadCad && name.empty())
+    return Refuse(d, "Please enter the name of the CAD file to read.");
   // What is written before the tolerances are checked stays written when
   // they are refused.
   r.autoPassFailEdgeThreshold0255 = w.autoPassFailEdgeThreshold0255;
@@ -286,8 +291,6 @@ int Store(plat::Window* d) {
   r.overlayReferencePointSelector = w.overlayReferencePointSelector;
   r.imageOverlayOperationSelector = w.imageOverlayOperationSelector;
   r.imageOverlayOverlaySetting = w.imageOverlayOverlaySetting;
-  std::u16string name = Utf8ToUtf16(plat::GetDlgItemText(d, kIoCadFile)).substr(0, kIoCadNameLimit);
-  String_TrimW(name);
   r.cadFile = name;
   r.imageOverlayDisplayResult = Checked(d, kIoDisplayResult) ? 1 : 0;
   for (const ValueGroup* g : {&kMove, &kSet})

@@ -120,6 +120,11 @@ void StoreLivePlacement() {
 int ReadCadFile(int index, const StepOverlaySettings& s) {
   StoreLivePlacement();
   const std::u16string name = s.cadFile.substr(0, kIoCadNameLimit);
+  if (name.find_first_not_of(u" \t") == std::u16string::npos) {
+    // A program written before the dialog asked for the name.
+    ProgTbx_ReportStepError("Error reading file: the step names no CAD file.");
+    return 0;
+  }
   if (DXFOverlay_LoadDxfFile(App_MainWindow(), name.c_str(), 1, kSetNominal) != 0) {
     const std::u16string text = u"Error reading file: " + name;
     ProgTbx_ReportStepErrorW(text.c_str());

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace app {
 
@@ -53,6 +54,12 @@ struct StepRunHooks {
 // box shows once the run's end has been completed and reported, so that
 // nobody (a peer waiting for the end) waits for the station's OK.
 void ProgTbx_RefuseStart(const char* text);
+// Whether this thread is the run thread in a kind's check, or a prepare
+// whose failure keeps the run from starting.
+bool ProgTbx_IsStarting();
+// A step error met there: its box shows once the hook has let the run
+// start, or, when it refused, after the end as the refusal's does (before it).
+void ProgTbx_DeferStartErrorBox(const std::string& text);
 
 // The run side of kind `kind` (1-48; others are ignored).
 void ProgTbx_SetKindRunSide(int kind, ProgTbxStepExecutor execute, const StepRunHooks& run,

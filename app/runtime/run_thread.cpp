@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/log.h"
 #include "common/messages.h"
@@ -44,6 +45,7 @@
 #include "runtime/program_image.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
+#include "runtime/step_errors.h"
 #include "runtime/step_module.h"
 #include "runtime/step_record.h"
 #include "runtime/toolbox_window.h"
@@ -60,6 +62,10 @@ plat::Thread gRunThread;
 // Why the run being started does not start: written by the run thread,
 // read by the GUI thread once it has joined it.
 std::string gStartRefusal;
+// The boxes of step errors met while a hook could still refuse the start,
+// in order; and whether this thread runs such a hook.
+std::vector<std::string> gStartErrorBoxes;
+thread_local bool tStarting = false;
 
 void Error(const char* text) { App_MessageBox(App_MainWindow(), text, "ERROR!", plat::kMbOk); }
 
@@ -152,6 +158,19 @@ int Prepare(int kind) {
   return prepare ? prepare() : 0;
 }
 
+// A hook whose refusal keeps the run from starting: the step errors it
+// reports go to a peer at once, and their boxes wait for the end when it
+// refuses, else show as soon as it returns.
+int MayRefuseStart(int (*hook)()) {
+  if (!hook) return 0;
+  tStarting = true;
+  const int refused = hook();
+  tStarting = false;
+  if (refused == 0)
+    for (const std::string& text : std::exchange(gStartErrorBoxes, {})) ProgTbx_ShowStepErrorBox(text.c_str());
+  return refused;
+}
+
 // A kind's slot that takes nothing and answers nothing.
 void Call(int kind, void (*StepRunHooks::*slot)()) {
   if (const auto hook = ProgTbx_KindRunHooks(kind).*slot) hook();
@@ -201,8 +220,7 @@ bool StartRun() {
     return FailStart();
   }
   for (int kind = 1; kind <= kStepKindCount; ++kind) {
-    const auto check = ProgTbx_KindRunHooks(kind).check;
-    if (check && check() != 0) return FailStart();
+    if (MayRefuseStart(ProgTbx_KindRunHooks(kind).check) != 0) return FailStart();
   }
   ProgTbx_FindNeededStructures();
   const ProgTbxNeededStructures& need = ProgTbx_NeededStructures();
@@ -210,7 +228,7 @@ bool StartRun() {
     ProgTbx_RefuseStart("Error creating compatible structure");
     return FailStart();
   }
-  if (need.needOcr && Prepare(kStepOcr) != 0) {
+  if (need.needOcr && MayRefuseStart(ProgTbx_KindRunHooks(kStepOcr).prepare) != 0) {
     UndoStructures(false);
     return FailStart();
   }
@@ -218,7 +236,7 @@ bool StartRun() {
     UndoStructures(need.needOcr);
     return FailStart();
   }
-  if (need.needJumpCounters && Prepare(kStepJump) != 0) {
+  if (need.needJumpCounters && MayRefuseStart(ProgTbx_KindRunHooks(kStepJump).prepare) != 0) {
     ProgTbx_ReleaseCamera();
     UndoStructures(need.needOcr);
     return FailStart();
@@ -425,6 +443,7 @@ void CompleteRunEnd(bool started) {
   if (!gRunThread.started()) return;
   gRunThread.Join();
   const std::string refusal = std::exchange(gStartRefusal, std::string());
+  const std::vector<std::string> errorBoxes = std::exchange(gStartErrorBoxes, {});
   const int state = ProgTbx_GetRunState();
   const bool endedByItself = state == kRunRunning || state == kRunPaused;
   if (endedByItself) ProgTbx_SetRunState(kRunStopped);
@@ -450,8 +469,9 @@ void CompleteRunEnd(bool started) {
     Display_RefreshImage();
     if (plat::Window* w = ProgTbx_Window()) plat::PostMessage(w, kMsgRunEnded, 0, 0);
   }
-  // Why a start failed, once everyone has heard of the end: the box holds
-  // nobody (a new run may start while it shows).
+  // Why a start failed, once everyone has heard of the end: the boxes hold
+  // nobody (a new run may start while they show).
+  for (const std::string& text : errorBoxes) Error(text.c_str());
   if (!refusal.empty()) Error(refusal.c_str());
 }
 
@@ -479,6 +499,7 @@ plat::Window* RunEndsWindow() {
 
 void RunThreadBody() {
   gStartRefusal.clear();
+  gStartErrorBoxes.clear();
   const bool started = StartRun();
   if (started && ProgTbx_GetRunState() != kRunStopped) StepLoop();
   TearDownRun(started);
@@ -503,6 +524,8 @@ void ProgTbx_ClearRunState() { Session_SetRunState(kRunStopped); }
 void ProgTbx_RefuseStart(const char* text) {
   if (gStartRefusal.empty()) gStartRefusal = text ? text : "";
 }
+bool ProgTbx_IsStarting() { return tStarting; }
+void ProgTbx_DeferStartErrorBox(const std::string& text) { gStartErrorBoxes.push_back(text); }
 
 int ProgTbx_GetCurrentStepIndex() { return gRun.currentStepIndex.load(); }
 void ProgTbx_SetCurrentStepIndex(int index) { gRun.currentStepIndex.store(index); }

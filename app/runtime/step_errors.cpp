@@ -25,6 +25,7 @@
 #include "nxr/image.h"
 #include "platform/msgbox.h"
 #include "statusbox/statusbox.h"
+#include "runtime/dispatch.h"
 #include "runtime/options.h"
 #include "runtime/program_file.h"
 #include "runtime/program_image.h"
@@ -55,15 +56,31 @@ bool ShowsMessage() {
   return ProgTbx_Options().silenceNonCriticalErrors != 1 && ProgTbx_GetRunState() != kRunStopped;
 }
 
+// A step error that may keep the run from starting goes out at once,
+// silenced or not, and its box (unless silenced) waits: a peer that asked
+// for the run hears the end without waiting for the station's OK.
+bool ReportedAtStart(const std::string& text) {
+  if (!ProgTbx_IsStarting()) return false;
+  RemoteComm_SendError(text.c_str());
+  if (ShowsMessage()) ProgTbx_DeferStartErrorBox(text);
+  SetResultAndStopOrJump();
+  return true;
+}
+
 }  // namespace
+
+void ProgTbx_ShowStepErrorBox(const char* text) {
+  OutputConditions_SignalProgramError();
+  App_MessageBox(App_MainWindow(), text ? text : "", "ERROR!", plat::kMbOk);
+  OutputConditions_ClearProgramError(0);
+}
 
 void ProgTbx_ReportStepError(const char* text) {
   const char* t = text ? text : "";
+  if (ReportedAtStart(t)) return;
   if (ShowsMessage()) {
     RemoteComm_SendError(t);
-    OutputConditions_SignalProgramError();
-    App_MessageBox(App_MainWindow(), t, "ERROR!", plat::kMbOk);
-    OutputConditions_ClearProgramError(0);
+    ProgTbx_ShowStepErrorBox(t);
   } else if (ProgTbx_GetRunState() == kRunStopped) {
     // Nobody sees a box while no program runs: the session log keeps it.
     Log_AppendEntry(App_MainWindow(), t, "ERROR!");
@@ -73,6 +90,7 @@ void ProgTbx_ReportStepError(const char* text) {
 
 void ProgTbx_ReportStepErrorW(const char16_t* text) {
   const std::u16string wide = text ? text : u"";
+  if (ReportedAtStart(Utf16ToUtf8(wide))) return;
   if (ShowsMessage()) {
     std::string narrow = Utf16ToUtf8(wide);
     if (narrow.size() > 2048) narrow.resize(2048);

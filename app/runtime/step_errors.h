@@ -10,6 +10,9 @@
 namespace app {
 
 void ProgTbx_ReportStepError(const char* text);
+// The box of a step error on the calling thread, with the program error
+// output raised while it shows.
+void ProgTbx_ShowStepErrorBox(const char* text);
 void ProgTbx_ReportStepErrorW(const char16_t* text);
 // An axis outside its target tolerance after a program step's move
 // (axis 0-based).

@@ -26,6 +26,19 @@ constexpr int kUnreadNameLimit = 10000;
 
 std::string SetupsPath(const char* name) { return plat::JoinPath(App_Folders().setups, name); }
 
+// A setup start-up reads, whatever the case of its name's letters: the
+// dialogs write the filter's ".Set", and the system the program was designed
+// for ignores case. The exact name when it is there or no other is.
+std::string ExistingSetupPath(const char* name) {
+  const std::string exact = SetupsPath(name);
+  if (plat::FileExists(exact)) return exact;
+  const auto entries = plat::ListFolder(App_Folders().setups, name);
+  if (entries)
+    for (const plat::FolderEntry& e : entries.value())
+      if (!e.isFolder) return SetupsPath(e.name.c_str());
+  return exact;
+}
+
 std::string FreeUnreadName() {
   for (int n = 1; n <= kUnreadNameLimit; ++n) {
     const std::string name = SetupsPath(("CarryoverStartup-unread" + std::to_string(n) + ".set").c_str());
@@ -44,13 +57,13 @@ void SetupFile_SetStartupComplete(bool complete) { gState.startupComplete.store(
 bool SetupFile_IsStartupComplete() { return gState.startupComplete.load(); }
 
 void SetupFile_LoadStartup() {
-  const std::string path = SetupsPath("Startup.set");
+  const std::string path = ExistingSetupPath("Startup.set");
   if (App_FileExists(path)) SetupFile_Read(App_MainWindow(), path);
   else Log_AppendEntry(App_MainWindow(), "No setup file loaded", "Initialization");
 }
 
 void SetupFile_LoadCarryoverStartup() {
-  const std::string path = SetupsPath("CarryoverStartup.set");
+  const std::string path = ExistingSetupPath("CarryoverStartup.set");
   const SetupFileOutcome outcome = SetupFile_Read(App_MainWindow(), path);
   gState.carryoverUnread = outcome == SetupFileOutcome::kNewerVersion ||
                            outcome == SetupFileOutcome::kHeaderMissing || outcome == SetupFileOutcome::kMissingLine;
@@ -58,7 +71,8 @@ void SetupFile_LoadCarryoverStartup() {
 
 void SetupFile_SaveCarryoverStartup() {
   plat::Window* owner = App_MainWindow();
-  const std::string path = SetupsPath("CarryoverStartup.set");
+  // Over the file start-up read, not beside it under another case.
+  const std::string path = ExistingSetupPath("CarryoverStartup.set");
   const std::string temporary = path + ".tmp";
   if (SetupFile_Write(owner, temporary) != 0) {
     App_MessageBox(owner, "Error writing carryover settings file.", "ERROR!", 0);

@@ -81,7 +81,10 @@ std::u16string MeasurementToolbox_ComposeActiveLabel();
 // Start-up: every button cleared, then "MeasurementToolbox.sav" read when it
 // exists: the reader's result, or 0 without the file.
 int MeasurementToolbox_LoadSavFile(plat::Window* owner);
-// Writes "MeasurementToolbox.sav": 1, or 0 after "Cannot open file".
+// Writes "MeasurementToolbox.sav": 1, or 0 after "Cannot open file". A file
+// start-up refused is not written over: it stays as long as the toolbox is
+// as start-up left it, and the first save of a change keeps it aside as
+// "MeasurementToolbox-unread<n>.sav".
 int MeasurementToolbox_SaveSavFile(plat::Window* owner);
 std::string MeasurementToolbox_SavFilePath();
 

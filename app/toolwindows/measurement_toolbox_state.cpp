@@ -2,7 +2,10 @@
 // recall that makes a button's settings the current measurement settings,
 // and the toolbox's own file in the Setups folder.
 #include <algorithm>
+#include <optional>
+#include <string>
 
+#include "common/fileutil.h"
 #include "common/folders.h"
 #include "common/messages.h"
 #include "common/session.h"
@@ -21,6 +24,11 @@ namespace {
 constexpr const char* kSavFileName = "MeasurementToolbox.sav";
 constexpr unsigned kNoButtonCommand = 10349;
 constexpr unsigned kFirstButtonCommand = 10350;
+
+// The toolbox as start-up left it when it refused "MeasurementToolbox.sav"
+// (its text, to tell a change by the user); empty when it read the file or
+// there was none.
+std::optional<std::string> gRefusedAtStart;
 
 MeasurementToolboxButton EmptyButton() {
   MeasurementToolboxButton b;
@@ -170,13 +178,19 @@ std::string MeasurementToolbox_SavFilePath() { return plat::JoinPath(App_Folders
 
 int MeasurementToolbox_LoadSavFile(plat::Window* owner) {
   MeasurementToolbox_ClearAllButtons();
+  gRefusedAtStart.reset();
   const std::string path = MeasurementToolbox_SavFilePath();
   if (!plat::FileExists(path)) return 0;
-  return MeasurementToolbox_ReadFile(owner, Utf8ToUtf16(path));
+  const int read = MeasurementToolbox_ReadFile(owner, Utf8ToUtf16(path));
+  if (read != 1) gRefusedAtStart = MeasurementToolbox_WriteText();
+  return read;
 }
 
 int MeasurementToolbox_SaveSavFile(plat::Window* owner) {
-  return MeasurementToolbox_WriteFile(owner, Utf8ToUtf16(MeasurementToolbox_SavFilePath()));
+  const std::string path = MeasurementToolbox_SavFilePath();
+  const int keep = App_KeepRefusedToolFile(owner, &gRefusedAtStart, path, MeasurementToolbox_WriteText());
+  if (keep != 1) return keep == 0 ? 1 : 0;
+  return MeasurementToolbox_WriteFile(owner, Utf8ToUtf16(path));
 }
 
 }  // namespace app

@@ -139,7 +139,11 @@ int SettingsToolbox_WriteFile(plat::Window* owner, const std::string& path);
 std::string SettingsToolbox_SavFilePath();
 // Start-up: every button cleared, then "SettingsToolbox.sav" read when it exists.
 void SettingsToolbox_Load(plat::Instance instance, plat::Window* mainWindow);
-// Writes "SettingsToolbox.sav" (after every change, and at shut-down).
+// Writes "SettingsToolbox.sav" (after every change, and at shut-down): 1, or
+// 0 after its message. A file start-up refused is not written over: it stays
+// as long as the toolbox is as start-up left it, and the first save of a
+// change keeps it aside as "SettingsToolbox-unread<n>.sav".
+int SettingsToolbox_SaveSavFile(plat::Window* owner);
 void SettingsToolbox_Save();
 
 // ---- the window (settings_toolbox_window.cpp) ----------------------------------

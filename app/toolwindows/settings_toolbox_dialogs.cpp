@@ -39,6 +39,11 @@ bool MotionAvailable() { return MotionControl_IsPresent() == 1 && MotionControl_
 bool LensAvailable() { return MultiMag_Settings().enabled == 1; }
 
 void Enable(plat::Window* dialog, int id, bool on) { plat::EnableWindow(plat::GetDlgItem(dialog, id), on); }
+// A choice the station cannot make is not offered at all.
+void Offer(plat::Window* dialog, int id, bool on) {
+  plat::ShowWindow(plat::GetDlgItem(dialog, id), on ? plat::kSwShow : plat::kSwHide);
+  Enable(dialog, id, on);
+}
 
 void ShowFields(plat::Window* dialog) {
   const SettingsToolboxButton b = SettingsToolbox_GetButton(gStore.index);
@@ -48,7 +53,7 @@ void ShowFields(plat::Window* dialog) {
   plat::SendMessage(plat::GetDlgItem(dialog, kStbxDlgFormat), plat::kEmLimitText, kSettingsToolboxPathLimit, 0);
   plat::SetDlgItemText(dialog, kStbxDlgFormat, b.cameraFormatFile);
   plat::CheckDlgButton(dialog, kStbxDlgMotion, MotionAvailable() && b.holdsMotion == 1 ? plat::kBstChecked : plat::kBstUnchecked);
-  Enable(dialog, kStbxDlgMotion, MotionAvailable());
+  Offer(dialog, kStbxDlgMotion, MotionAvailable());
   plat::Window* combo = plat::GetDlgItem(dialog, kStbxDlgMagnification);
   for (const std::string& name : MultiMag_Settings().positionNames)
     plat::SendMessage(combo, plat::kCbAddString, 0, reinterpret_cast<plat::LParam>(name.c_str()));
@@ -57,7 +62,8 @@ void ShowFields(plat::Window* dialog) {
   plat::SendMessage(combo, plat::kCbSetCurSel, static_cast<plat::WParam>(std::clamp(shown, 0, 2)), 0);
   const bool selects = LensAvailable() && b.selectsMagnification == 1;
   plat::CheckDlgButton(dialog, kStbxDlgMagnify, selects ? plat::kBstChecked : plat::kBstUnchecked);
-  Enable(dialog, kStbxDlgMagnify, LensAvailable());
+  Offer(dialog, kStbxDlgMagnify, LensAvailable());
+  Offer(dialog, kStbxDlgMagnification, LensAvailable());
   Enable(dialog, kStbxDlgMagnification, selects);
 }
 
@@ -137,7 +143,7 @@ int SettingsToolbox_StoreOnButton(plat::Window* owner, int index) {
   SettingsToolbox_SetButton(index, b);
   // The station now stands at this set-up.
   SettingsToolbox_SetCurrentButton(index);
-  SettingsToolbox_WriteFile(owner, SettingsToolbox_SavFilePath());
+  SettingsToolbox_SaveSavFile(owner);
   return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/fileutil.h"
 #include "common/folders.h"
 #include "common/msgbox.h"
 #include "common/product.h"
@@ -31,6 +32,10 @@ constexpr const char* kEndLine = "End";
 constexpr std::uint64_t kFileLimit = 1 << 20;
 // The longest line the writer makes: a label and the longest text.
 constexpr size_t kLineLimit = 1100;
+// The toolbox as start-up left it when it refused "SettingsToolbox.sav"
+// (written out, to tell a change by the user); empty when it read the file
+// or there was none.
+std::optional<std::string> gRefusedAtStart;
 
 // ---- writing -----------------------------------------------------------------------
 
@@ -367,10 +372,20 @@ void SettingsToolbox_Load(plat::Instance, plat::Window* mainWindow) {
   empty.options.displayButtonNumbers = SettingsToolbox_GetDisplayButtonNumbers();
   SettingsToolbox_SetContents(empty);
   SettingsToolbox_SetCurrentButton(-1);
+  gRefusedAtStart.reset();
   const std::string path = SettingsToolbox_SavFilePath();
-  if (plat::FileExists(path)) SettingsToolbox_ReadFile(mainWindow, path);
+  if (plat::FileExists(path) && SettingsToolbox_ReadFile(mainWindow, path) != 1)
+    gRefusedAtStart = SettingsToolbox_WriteText(SettingsToolbox_GetContents());
 }
 
-void SettingsToolbox_Save() { SettingsToolbox_WriteFile(App_MainWindow(), SettingsToolbox_SavFilePath()); }
+int SettingsToolbox_SaveSavFile(plat::Window* owner) {
+  const std::string path = SettingsToolbox_SavFilePath();
+  const std::string text = SettingsToolbox_WriteText(SettingsToolbox_GetContents());
+  const int keep = App_KeepRefusedToolFile(owner, &gRefusedAtStart, path, text);
+  if (keep != 1) return keep == 0 ? 1 : 0;
+  return SettingsToolbox_WriteFile(owner, path);
+}
+
+void SettingsToolbox_Save() { SettingsToolbox_SaveSavFile(App_MainWindow()); }
 
 }  // namespace app

@@ -150,7 +150,7 @@ void CloseRequest() {
 }
 
 void SaveChange(plat::Window* w) {
-  SettingsToolbox_WriteFile(w, SettingsToolbox_SavFilePath());
+  SettingsToolbox_SaveSavFile(w);
   ShowButtons();
 }
 

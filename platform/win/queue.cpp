@@ -3,9 +3,11 @@
 // sending to each other never deadlock.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 #include "internal.h"
 #include "platform/menus.h"
@@ -161,6 +163,43 @@ Clock::time_point Forever() { return Clock::time_point::max(); }
 
 bool IsGuiThread() { return gGui && gGui.get() == tQueue.q.get(); }
 
+namespace {
+// The GUI thread's waits that sleep in Qt, innermost last: when each must
+// wake next, and the Qt loop level it sleeps in. The wake timer is one for
+// all of them, so a wait nested in another (a sent message served on the way
+// to sleep, itself waiting) uses up the outer one's wake-up.
+struct QtSleep {
+  Clock::time_point wake;
+  int loopLevel;
+};
+std::vector<QtSleep> gQtSleeps;  // GUI thread only
+
+void StartWakeTimer(Clock::time_point wake) {
+  // Rounded up, never down: a wake timer short of the deadline would wake
+  // the loop below a millisecond before it, and then start a 0 ms one again
+  // and again, a busy wait before every deadline.
+  auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
+  gWakeTimer->start(static_cast<int>(std::max<long long>(ms, 0)));
+}
+
+// Right before the thread blocks, the innermost wait's wake-up is set
+// again, whatever ran since it was last set. A modal loop of Qt's own inside
+// a wait sleeps as it likes: the wait looks again once that loop returns.
+void RearmBeforeBlocking() {
+  if (gQtSleeps.empty()) return;
+  const QtSleep& innermost = gQtSleeps.back();
+  if (QThread::currentThread()->loopLevel() != innermost.loopLevel) return;
+  StartWakeTimer(innermost.wake);
+}
+
+struct QtSleepScope {
+  QtSleepScope() { gQtSleeps.push_back({Forever(), QThread::currentThread()->loopLevel()}); }
+  ~QtSleepScope() { gQtSleeps.pop_back(); }
+  QtSleepScope(const QtSleepScope&) = delete;
+  QtSleepScope& operator=(const QtSleepScope&) = delete;
+};
+}  // namespace
+
 void InitGuiQueue() {
   gGui = tQueue.q;
   gGui->gui = true;
@@ -169,6 +208,8 @@ void InitGuiQueue() {
   // A coarse timer may fire early, which would wake the loop short of its
   // deadline only to wait again.
   gWakeTimer->setTimerType(Qt::PreciseTimer);
+  QObject::connect(QAbstractEventDispatcher::instance(qApp->thread()), &QAbstractEventDispatcher::aboutToBlock,
+                   gWakeTimer, &RearmBeforeBlocking);
 }
 
 void Wake(ThreadQueue& q) {
@@ -227,6 +268,8 @@ PaintWaitScope::~PaintWaitScope() { --gPaintWaits; }
 bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
   ThreadQueue& q = CurrentQueue();
   const bool pumpQt = q.gui && gPaintWaits == 0 && !DisplayLost();
+  std::optional<QtSleepScope> sleeping;
+  if (pumpQt) sleeping.emplace();
   for (;;) {
     std::uint64_t g0;
     {
@@ -242,11 +285,8 @@ bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
       // Lost wake-ups cannot hang us: the wake timer caps every sleep.
       auto cap = now + std::chrono::milliseconds(100);
       until = std::min(until, cap);
-      // Rounded up, never down: a wake timer short of the deadline would
-      // wake this loop below a millisecond before it, and then start a
-      // 0 ms one again and again, a busy wait before every deadline.
-      auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-      gWakeTimer->start(static_cast<int>(std::max<long long>(ms, 0)));
+      gQtSleeps.back().wake = until;
+      StartWakeTimer(until);
       DeleteDestroyedWidgets();
       QCoreApplication::sendPostedEvents();
       // A wait inside a press's delivery (the focus it gives tells a dialog

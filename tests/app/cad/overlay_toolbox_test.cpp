@@ -397,6 +397,32 @@ TEST_F(OverlayToolbox, SaveReplacesTheFileOnlyWhenTheNewOneIsWhole) {
   EXPECT_EQ(Utf16ToUtf8(DXFOverlayToolbox_State().buttons[0].name), "Teil ä0");
 }
 
+// A toolbox file start-up refused keeps the user's buttons: the exit's save
+// leaves it while the toolbox is as start-up left it, and keeps it aside
+// before writing a changed toolbox.
+TEST_F(OverlayToolbox, AToolboxFileStartUpRefusedIsNeverSavedOver) {
+  FillEveryField();
+  std::string whole = DXFOverlayToolbox_WriteText();
+  std::size_t cut = 0;
+  for (int line = 0; line < 2 + 12 * 39; ++line) cut = whole.find('\n', cut) + 1;
+  const std::string refused = whole.substr(0, cut);
+  const std::string sav = DXFOverlayToolbox_SavePath();
+  fs::create_directories(fs::path(sav).parent_path());
+  ASSERT_TRUE(plat::WriteFile(sav, refused));
+  DXFOverlayToolbox_State() = OverlayToolboxState{};
+  DXFOverlayToolbox_Load();
+  EXPECT_TRUE(Shown("ERROR!", "Error reading file " + sav)) << BoxTexts();
+  DXFOverlayToolbox_Save();
+  EXPECT_EQ(plat::ReadFile(sav).value(), refused) << "an unchanged toolbox leaves the file";
+
+  DXFOverlayToolbox_State().buttons[30].name = u"new";
+  DXFOverlayToolbox_Save();
+  const std::string aside = (fs::path(sav).parent_path() / (fs::path(sav).stem().string() + "-unread1" +
+                                                            fs::path(sav).extension().string())).string();
+  EXPECT_EQ(plat::ReadFile(aside).value(), refused);
+  EXPECT_EQ(plat::ReadFile(sav).value(), DXFOverlayToolbox_WriteText());
+}
+
 // ---- the correspondence file --------------------------------------------------------
 
 TEST_F(OverlayToolbox, TheCorrespondenceLineOfTheKey) {

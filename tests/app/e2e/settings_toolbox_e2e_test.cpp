@@ -7,9 +7,12 @@
 // the toolbox.
 // After a restart button 3 still shows "Fine" (button 2 stays blank) and a
 // click on it gives the same scale again.
+// A toolbox file of a later release is refused at start ("Invalid File"),
+// the toolbox opens empty, and an orderly exit leaves the file as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "platform/gdi.h"
 #include "support/image_fixtures.h"
 #include "support/program_on_screen.h"
+#include "toolwindows/settings_toolbox.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -175,6 +179,45 @@ TEST_F(SettingsToolboxOnScreen, AStoredCalibrationComesBackWithAClickAndAfterARe
   std::error_code ignored;  // the picture is for people to look at
   fs::copy_file(out_ / "recalled.ppm", artefacts / "settings_toolbox.ppm", fs::copy_options::overwrite_existing,
                 ignored);
+}
+
+TEST_F(SettingsToolboxOnScreen, ARefusedToolboxFileOutlivesAnOrderlyExit) {
+  MakeProgramFolder(bin_ / "qnZozuza");
+  fs::create_directories(program_ / "Setups");
+  app::SettingsToolboxContents contents;
+  contents.buttons[2].holdsSetup = 1;
+  contents.buttons[2].name = "Fine";
+  std::string text = app::SettingsToolbox_WriteText(contents);
+  const size_t version = text.find('\n') + 1;
+  text.replace(version, text.find('\n', version) - version, "Version 99.00(r) 01/Jan./2099");
+  const fs::path saved = program_ / "Setups" / "SettingsToolbox.sav";
+  std::ofstream(saved, std::ios::binary) << text;
+  const SetupButtons buttons;
+
+  auto results = Run(
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "if b=$(find_dialog '^Invalid File$'); then note refused shown; xdotool key Return; wait_gone '^Invalid File$'; fi\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn\n"
+      // Tools is the eighth menu of the main window, the Settings Toolbox its first item.
+      "focus \"$main\"; bar_keys \"$main\" Right Right Right Right Right Right Right Down Return\n"
+      "if t=$(find_dialog '^Settings Toolbox$'); then\n"
+      "  note toolbox open; xdotool windowmove --sync \"$t\" 800 100; wait_keys \"$t\"; shot empty \"$t\"\n"
+      // File > Exit: its fourth line, after a separator.
+      "  bar_keys \"$t\" Down Down Down Return; wait_closed \"$t\"\n"
+      "fi\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n");
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "refused"), "shown") << output;
+  ASSERT_EQ(One(results, "toolbox"), "open") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+  EXPECT_EQ(qntest::ReadAll(saved), text) << "the refused file was saved over";
+
+  // The toolbox as start-up left it: button 3 shows no name.
+  qntest::Image empty;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "empty.ppm", &empty)) << output;
+  EXPECT_EQ(qntest::DarkInk(empty, buttons.Left(4), buttons.Top(3, 4), buttons.Width(4), buttons.Height(4)), 0);
 }
 
 }  // namespace

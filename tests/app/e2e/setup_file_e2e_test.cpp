@@ -5,7 +5,9 @@
 // restart, which reads it, Save as "again" writes the very same bytes.
 // Settings > Snap mode... set on with a radius of 9 is saved by File > Setup
 // > Save as...; that file asking for 30 quick buttons, read at the next
-// start, gives the Program Toolbox 30 of them.
+// start, gives the Program Toolbox 30 of them. A setup saved as "Startup"
+// through File > Setup > Save as... (Setups/Startup.Set) is read at the next
+// start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,6 +78,58 @@ TEST_F(SetupFileOnVirtualScreen, SavedSetupIsReadAtStartAndSavedAgainUnchanged) 
       dark += ((c >> 16) & 0xFF) < 64 && ((c >> 8) & 0xFF) < 64 && (c & 0xFF) < 64;
     }
   EXPECT_GT(dark, 200) << "no text in the General Preferences screenshot";
+}
+
+TEST_F(SetupFileOnVirtualScreen, ASetupSavedAsStartupIsReadAtTheNextStart) {
+  MakeProgramFolder(bin_ / "qnZozuza");
+  fs::create_directories(program_ / "Setups");
+  const std::string jpegField = qntest::DialogPoint(app::kGeneralPreferencesDialog, app::kPrefsJpeg, 0, 0, 10, 6);
+  const std::string prefs =
+      // Settings > General preferences..., after three separators.
+      "open_menu 290 8; xdotool mousemove 357 211 click 1\n"
+      "if p=$(find_dialog '^General Preferences$'); then\n"
+      "  note \"$1\" open\n";
+  auto results = Run(
+      qntest::SetupFileScript() +
+      "prefs() {\n" + prefs +
+      "  xdotool mousemove --window \"$p\" " + jpegField + " click 1\n"
+      "  [ \"$1\" = first ] && { xdotool key ctrl+a; xdotool type 42; }\n"
+      "  shot \"$1\" \"$p\"\n"
+      "  xdotool key Return; wait_gone '^General Preferences$'\n"
+      "else note \"$1\" none; fi\n"
+      "}\n"
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n"
+      "prefs first\n"
+      "saved_setup Startup\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n"
+      "\"$1\" > \"$out/second.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n"
+      "focus \"$main\"; prefs second\n"
+      "saved_setup again\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n");
+  ExpectMainWindow(results);
+  ASSERT_EQ(One(results, "first"), "open") << output;
+  ASSERT_EQ(One(results, "Startup"), "open") << output;
+  ASSERT_EQ(One(results, "second"), "open") << output;
+
+  const std::string quality = "\r\nJPEG Image Quality Coefficient:  42\r\n";
+  ASSERT_NE(qntest::ReadAll(program_ / "Setups" / "Startup.Set").find(quality), std::string::npos) << output;
+  EXPECT_NE(qntest::ReadAll(program_ / "Setups" / "again.Set").find(quality), std::string::npos)
+      << "the second start did not read Startup.Set\n" << output;
+
+  // The dialog of the second start as the user saw it, its fields drawn.
+  Image second;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "second.ppm", &second)) << output;
+  int dark = 0;
+  for (int y = 0; y < second.height; ++y)
+    for (int x = 0; x < second.width; ++x) {
+      const unsigned c = second.At(x, y);
+      dark += ((c >> 16) & 0xFF) < 64 && ((c >> 8) & 0xFF) < 64 && (c & 0xFF) < 64;
+    }
+  EXPECT_GT(dark, 200) << "no text in the second start's General Preferences screenshot";
 }
 
 TEST_F(SetupFileOnVirtualScreen, SnapModeIsSavedAndTheQuickButtonCountReadAtStart) {

@@ -170,6 +170,18 @@ TEST_F(DataFileDialogTest, OkRefusesAnEmptyDatabaseNameEvenForAGenericFile) {
   EXPECT_EQ(Step(0).fileName, "");
 }
 
+// A run starts with no results output: the dialog tells that a measurement
+// placed before the step is not written, since the run makes no file for it.
+TEST_F(DataFileDialogTest, TheDialogSaysOnlyResultsAfterTheStepAreWritten) {
+  std::string note;
+  Open([&](plat::Window* d) {
+    note = plat::GetDlgItemText(d, kDfOrderNote);
+    plat::test::Click(Control(d, plat::kIdCancel));
+  });
+  EXPECT_EQ(note, "Only results recorded after this step go to the file: a measurement placed before it writes "
+                  "nothing there.");
+}
+
 TEST_F(DataFileDialogTest, OkStoresTheChoicesAndTheWholePath) {
   const std::string path = In(std::string(200, 'p') + ".txt");
   const int result = Open([&](plat::Window* d) {

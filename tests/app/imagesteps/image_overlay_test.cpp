@@ -238,6 +238,12 @@ TEST_F(ImageOverlayStep, AFileThatCannotBeReadIsAStepErrorAfterTheReadersOwnMess
   plat::test::Answer("messagebox", 1);
   EXPECT_THAT(Execute(), ElementsAre("Unexpected file extension: \".txt\"", "Error reading file: " + text));
   EXPECT_EQ(LiveImageOverlay_GetKind(), kOverlayCrosshair);
+
+  // A program that names no file, from before the dialog asked for one.
+  for (const char16_t* blank : {u"", u"   "}) {
+    S().cadFile = blank;
+    EXPECT_THAT(Execute(), ElementsAre("Error reading file: the step names no CAD file."));
+  }
 }
 
 TEST_F(ImageOverlayStep, ReadingADrawingKeepsThePlacementOnlyWhenAskedTo) {
@@ -424,6 +430,22 @@ TEST_F(ImageOverlayDialog, RefusesTolerancesOutOfOrderKeepingWhatWasWrittenBefor
   EXPECT_FLOAT_EQ(S().angleOverlayMaximum, 0.0005f);
   EXPECT_FLOAT_EQ(S().angleOverlayNominal, 0.0005f);
   EXPECT_FLOAT_EQ(S().angleOverlayMinimum, 0.0005f);
+}
+
+TEST_F(ImageOverlayDialog, ReadingACadFileNeedsItsName) {
+  S().imageOverlayOperationSelector = kIoReadCad;
+  S().cadFile = u"part.dxf";
+  const int result = Open([&](plat::Window* d) {
+    plat::test::Answer("messagebox", 1);
+    Type(d, kIoCadFile, "   ");
+    Press(d, plat::kIdOk);
+    EXPECT_TRUE(plat::IsWindow(d)) << "the dialog stays";
+    EXPECT_EQ(LastBox(), "Please enter the name of the CAD file to read.");
+    Type(d, kIoCadFile, " other.dxf ");
+    Press(d, plat::kIdOk);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(S().cadFile, u"other.dxf");
 }
 
 TEST_F(ImageOverlayDialog, SwitchingToAngleChangesOnlyTheCaptionsAndStoresTheNumbersAsAngles) {

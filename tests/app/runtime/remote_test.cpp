@@ -283,8 +283,9 @@ TEST_F(RemoteProgram, AStepErrorIsSentUnlessSilencedAndEndsTheRemoteRunWithCodeO
 
 // An OCR step whose library cannot be read keeps its run from starting:
 // the peer hears the step error naming the library and the end at once,
-// and STATUS answers, while the station's box about the start waits for
-// its OK.
+// errors silenced or not, and STATUS answers, while nobody has answered the
+// station's boxes: they show after the end (the step error's unless
+// silenced, then the start's).
 TEST_F(RemoteProgram, ARunWhoseOcrLibraryCannotBeReadEndsAtOnceForThePeer) {
   const std::string library = (root / "bad.OCL").string();
   ASSERT_TRUE(plat::WriteFile(library, "1\r\n0\r\n\r\n"));  // a record without its character
@@ -295,30 +296,38 @@ TEST_F(RemoteProgram, ARunWhoseOcrLibraryCannotBeReadEndsAtOnceForThePeer) {
   ASSERT_EQ(ProgTbx_WriteProgramFile(main, plat::JoinPath(App_Folders().programs, "ocr.prg")), 1);
   MakeProgram(0, kStepImageCapture);
   EXPECT_EQ(Say("LOAD ocr.prg", 1), Lines{"QNOL_OK\n"});
-  plat::test::Answer("messagebox", plat::kIdOk);  // the step error's box, at the station
-  // The peer on a thread of its own: this (the GUI) thread shows the boxes.
-  Lines run, status;
-  std::atomic<bool> done{false};
-  std::thread remote([&] {
-    peer.Send("RUN\r\n");
-    run = peer.Take(5, 3000);
-    peer.Send("STATUS\r\n");
-    status = peer.Take(1, 3000);
-    plat::test::Answer("messagebox", plat::kIdOk);  // the operator comes back
-    done = true;
-  });
-  plat::test::WaitFor([&] { return done.load(); }, 20000, "the peer");
-  remote.join();
-  EXPECT_EQ(run, (Lines{"QNOL_STATUS RUNNING ocr.prg\n", "QNOL_OK\n",
-                        "QNOL_ERROR | An error occured when reading-in the library " + library +
-                            " from disk. Error Code = 31\n",
-                        "QNOL_END 1\n", "QNOL_STATUS STOPPED ocr.prg\n"}));
-  EXPECT_EQ(status, Lines{"QNOL_STATUS STOPPED ocr.prg\n"});
-  ASSERT_TRUE(AwaitEnd());
-  plat::test::Pump();
-  ASSERT_EQ(Boxes().size(), 2u);
-  EXPECT_EQ(Boxes()[1].text, "Error loading OCR character library file");
-  EXPECT_EQ(peer.Rest(200), "");
+  const std::string stepError = "An error occured when reading-in the library " + library + " from disk.";
+  for (const int silenced : {0, 1}) {
+    SCOPED_TRACE(silenced ? "silenced" : "not silenced");
+    ProgTbx_Options().silenceNonCriticalErrors = silenced;
+    const size_t boxesBefore = Boxes().size();
+    const int boxes = silenced ? 1 : 2;
+    // The peer on a thread of its own: this (the GUI) thread shows the boxes.
+    Lines run, status;
+    std::atomic<bool> done{false};
+    std::thread remote([&] {
+      peer.Send("RUN\r\n");
+      run = peer.Take(5, 3000);
+      peer.Send("STATUS\r\n");
+      status = peer.Take(1, 3000);
+      for (int i = 0; i < boxes; ++i) plat::test::Answer("messagebox", plat::kIdOk);  // the operator comes back
+      done = true;
+    });
+    plat::test::WaitFor([&] { return done.load(); }, 20000, "the peer");
+    remote.join();
+    EXPECT_EQ(run, (Lines{"QNOL_STATUS RUNNING ocr.prg\n", "QNOL_OK\n", "QNOL_ERROR | " + stepError + " Error Code = 31\n",
+                          "QNOL_END 1\n", "QNOL_STATUS STOPPED ocr.prg\n"}));
+    EXPECT_EQ(status, Lines{"QNOL_STATUS STOPPED ocr.prg\n"});
+    ASSERT_TRUE(AwaitEnd());
+    plat::test::WaitFor([&] { return Boxes().size() >= boxesBefore + boxes; }, 20000, "the station's boxes");
+    std::vector<std::string> texts;
+    for (size_t i = boxesBefore; i < Boxes().size(); ++i) texts.push_back(Boxes()[i].text);
+    if (silenced)
+      EXPECT_EQ(texts, std::vector<std::string>{"Error loading OCR character library file"});
+    else
+      EXPECT_EQ(texts, (std::vector<std::string>{stepError + "\nError Code = 31", "Error loading OCR character library file"}));
+    EXPECT_EQ(peer.Rest(200), "");
+  }
 }
 
 // Whatever a run takes, its end gives back: 2000 runs of a program loaded

@@ -319,6 +319,32 @@ TEST_F(SetupFiles, StartupWithoutASetupFileOnlyLogs) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The dialogs save "Startup" as "Startup.Set": start-up finds its setups
+// whatever the case of the name, and the carry-over save replaces the file
+// it read rather than writing a second one beside it.
+TEST_F(SetupFiles, StartupSetupsAreFoundWhateverTheCaseOfTheirNames) {
+  const std::string good = SetupFile_Compose(SetupFile_Table());
+  for (const char* name : {"Startup.Set", "STARTUP.SET", "startup.set"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = Setups() / name;
+    WriteAll(path, good);
+    SetupFile_LoadStartup();
+    EXPECT_TRUE(Logged("Successfully loaded: " + path.string()));
+    fs::remove(path);
+  }
+  EXPECT_FALSE(Logged("No setup file loaded"));
+
+  const fs::path carry = Setups() / "CarryoverStartup.SET";
+  WriteAll(carry, good);
+  SetupFile_LoadCarryoverStartup();
+  EXPECT_TRUE(Logged("Successfully loaded: " + carry.string()));
+  WriteAll(carry, "old");
+  SetupFile_SaveCarryoverStartup();
+  EXPECT_EQ(ReadAll(carry), good);
+  EXPECT_FALSE(fs::exists(Setups() / "CarryoverStartup.set"));
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(SetupFiles, CarryoverSaveReplacesTheFileThroughItsTemporary) {
   const fs::path carry = Setups() / "CarryoverStartup.set";
   WriteAll(carry, "old");

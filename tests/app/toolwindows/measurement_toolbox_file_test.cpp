@@ -289,6 +289,32 @@ TEST_F(MeasurementToolboxFileTest, FaultsOfTheFile) {
 
 // Lists, long lines and line ends: what the reader stores and that the lines
 // after them stay in their places.
+// A toolbox file start-up refused (here of another program) holds the
+// user's buttons still: saves leave it while the toolbox is as start-up
+// left it, and the first save of a change keeps it aside before writing.
+TEST_F(MeasurementToolboxFileTest, AToolboxFileStartUpRefusedIsNeverSavedOver) {
+  FillAll(1);
+  std::vector<std::string> lines = Lines(MeasurementToolbox_WriteText());
+  lines[0] = "Another(r) Program";
+  const std::string refused = Join(lines);
+  const fs::path sav = root / "Setups" / "MeasurementToolbox.sav";
+  std::ofstream(sav, std::ios::binary) << refused;
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  t::Answer("messagebox", 1);
+  EXPECT_EQ(MeasurementToolbox_LoadSavFile(nullptr), 0);
+  EXPECT_EQ(MeasurementToolbox_SaveSavFile(nullptr), 1);
+  EXPECT_EQ(read(sav), refused) << "an unchanged toolbox leaves the file";
+
+  MeasurementToolbox_SetToolCount(20);
+  EXPECT_EQ(MeasurementToolbox_SaveSavFile(nullptr), 1);
+  EXPECT_EQ(read(root / "Setups" / "MeasurementToolbox-unread1.sav"), refused);
+  EXPECT_EQ(read(sav), MeasurementToolbox_WriteText());
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
 TEST_F(MeasurementToolboxFileTest, ListsLongLinesAndLineEnds) {
   const std::vector<std::string> good = Lines(MeasurementToolbox_WriteText());
   auto read = [&](std::vector<std::string> lines, const std::string& end = "\n") {

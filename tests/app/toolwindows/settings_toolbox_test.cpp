@@ -264,10 +264,11 @@ class SettingsToolboxTest : public ::testing::Test {
     return texts;
   }
   static void Command(unsigned id) { plat::SendMessage(SettingsToolbox_GetWindow(), plat::kWmCommand, id, 0); }
-  std::string Sav() const {
-    std::ifstream in(root / "Setups" / "SettingsToolbox.sav", std::ios::binary);
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
+  std::string Sav() const { return Read(root / "Setups" / "SettingsToolbox.sav"); }
 
   fs::path root;
 };
@@ -443,6 +444,42 @@ TEST_F(SettingsToolboxTest, StartUpReadsTheToolboxFileAndAppliesItsStartUpButton
   EXPECT_TRUE(Messages().empty());
 }
 
+// A toolbox file start-up refused (a name one byte too long, a later
+// release's version) keeps its buttons: the exit's save leaves it as it is
+// while the toolbox is unchanged, and the first save of a change keeps it
+// under a free name before writing the toolbox.
+TEST_F(SettingsToolboxTest, AToolboxFileStartUpRefusedIsNeverSavedOver) {
+  const fs::path sav = root / "Setups" / "SettingsToolbox.sav";
+  std::vector<std::string> longName = Lines(SettingsToolbox_WriteText(TwoButtons()));
+  longName[LineOf(longName, 3, "Name: ")] = "Name: " + std::string(kSettingsToolboxNameLimit + 1, 'n');
+  std::vector<std::string> newer = Lines(SettingsToolbox_WriteText(TwoButtons()));
+  newer[1] = "Version 99.00(r) 01/Jan./2099";
+  int kept = 0;
+  for (const std::vector<std::string>& refused : {longName, newer}) {
+    const std::string text = Join(refused);
+    std::ofstream(sav, std::ios::binary) << text;
+    t::Answer("messagebox", 1);
+    SettingsToolbox_Load(nullptr, nullptr);
+    EXPECT_EQ(SettingsToolbox_GetButton(2).holdsSetup, 0) << "refused";
+    SettingsToolbox_Save();  // an orderly exit
+    EXPECT_EQ(Sav(), text) << "an unchanged toolbox leaves the file";
+
+    // The next start refuses it again; this time the user stores a button.
+    t::Answer("messagebox", 1);
+    SettingsToolbox_Load(nullptr, nullptr);
+    SettingsToolbox_SetButton(5, Fine());
+    SettingsToolbox_Save();
+    const fs::path aside = root / "Setups" / ("SettingsToolbox-unread" + std::to_string(++kept) + ".sav");
+    EXPECT_EQ(Read(aside), text);
+    EXPECT_EQ(Sav(), SettingsToolbox_WriteText(SettingsToolbox_GetContents()));
+    // Saved once, the toolbox file is the station's own again.
+    SettingsToolbox_SetButton(6, Fine());
+    SettingsToolbox_Save();
+    EXPECT_FALSE(fs::exists(root / "Setups" / ("SettingsToolbox-unread" + std::to_string(kept + 1) + ".sav")));
+  }
+  EXPECT_EQ(Messages().size(), 4u);
+}
+
 TEST_F(SettingsToolboxTest, TheStoreDialogStoresThePresentSettingsUnderTheNameTyped) {
   Calibration_SetCoefficients({2.54e-7f, 2.54e-7f});
   CCI_SetIntensity(1, 0.5f);
@@ -451,11 +488,13 @@ TEST_F(SettingsToolboxTest, TheStoreDialogStoresThePresentSettingsUnderTheNameTy
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(t::Text(w), "Settings Toolbox");
   std::string label, proposed;
-  bool motionEnabled = true;
+  bool motionEnabled = true, motionShown = true, magnifyShown = true;
   t::OnDialog(kSettingsToolboxStoreDialog, [&](plat::Window* d) {
     label = t::Text(t::Control(d, kStbxDlgButton));
     proposed = t::Text(t::Control(d, kStbxDlgName));
     motionEnabled = t::IsEnabled(t::Control(d, kStbxDlgMotion));
+    motionShown = t::IsVisible(t::Control(d, kStbxDlgMotion));
+    magnifyShown = t::IsVisible(t::Control(d, kStbxDlgMagnify)) || t::IsVisible(t::Control(d, kStbxDlgMagnification));
     t::Type(t::Control(d, kStbxDlgName), "  ");
     t::Answer("messagebox", 1);
     t::Click(t::Control(d, plat::kIdOk));  // an empty name is refused, the dialog stays
@@ -466,6 +505,8 @@ TEST_F(SettingsToolboxTest, TheStoreDialogStoresThePresentSettingsUnderTheNameTy
   EXPECT_EQ(label, "Button #3");
   EXPECT_EQ(proposed, "Set-up 3");
   EXPECT_FALSE(motionEnabled) << "no stage";
+  EXPECT_FALSE(motionShown) << "no stage, nothing to store";
+  EXPECT_FALSE(magnifyShown) << "no multi-magnification lens";
   ASSERT_EQ(Messages(), std::vector<std::string>{"Enter a name for the set-up."});
   const SettingsToolboxButton b = SettingsToolbox_GetButton(2);
   EXPECT_EQ(b.holdsSetup, 1);

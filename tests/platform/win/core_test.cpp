@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -232,6 +234,57 @@ TEST_F(CoreTest, AnIdleWaitSleepsUntilItsDeadlineInsteadOfSpinning) {
   }, 5000, "the end of the idle wait"));
   // The driver wakes every 10 ms to look again, a few checks each time.
   EXPECT_LT(checks, 300);
+}
+
+// A worker's request that the GUI thread serves on its way to sleep may wait
+// itself, and that inner wait uses up the wake-up the outer one had set.
+// The outer wait must still wake when it is due, though nothing else comes
+// to wake it: a watchdog's message rescues it (failing the test) should it
+// sleep on.
+TEST_F(CoreTest, AWaitStillWakesAfterAWaitServedOnItsWayToSleep) {
+  static constexpr unsigned kWaitInside = kWmUser + 22;
+  static std::atomic<bool> sInnerDone;
+  sInnerDone = false;
+  WindowClass cls;
+  cls.name = "CoreNestedWaitClass";
+  cls.proc = [](Window* w, unsigned m, WParam wp, LParam lp) -> LResult {
+    if (m != kWaitInside) return DefWindowProc(w, m, wp, lp);
+    EXPECT_FALSE(WaitMessage(20));  // nothing comes: it ends at its deadline
+    sInnerDone = true;
+    return 0;
+  };
+  RegisterClass(cls);
+  Window* w = CreateWindowEx(0, "CoreNestedWaitClass", "", 0, 0, 0, 10, 10, nullptr, 0, nullptr, nullptr);
+  ValidateRect(w, nullptr);
+
+  std::mutex mu;
+  std::condition_variable ended;
+  bool outerReturned = false;
+  std::atomic<bool> rescued{false};
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(mu);
+    if (!ended.wait_for(lock, std::chrono::seconds(10), [&] { return outerReturned; })) {
+      rescued = true;
+      PostMessage(w, kWmNull, 0, 0);
+    }
+  });
+  int looks = 0;
+  EXPECT_TRUE(test::WaitFor([&] {
+    // The second look is the wait's own, after it served what was sent and
+    // before it sleeps: a worker's request sent now is served on the way.
+    if (++looks == 2) std::thread([w] { SendNotifyMessage(w, kWaitInside, 0, 0); }).join();
+    return sInnerDone.load();
+  }, 5000, "the inner wait's end"));
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    outerReturned = true;
+  }
+  ended.notify_all();
+  watchdog.join();
+  EXPECT_GE(looks, 2);
+  EXPECT_FALSE(rescued.load()) << "the outer wait slept on past its deadline";
+  DestroyWindow(w);
+  UnregisterClass("CoreNestedWaitClass");
 }
 
 TEST_F(CoreTest, ChildRectanglesAndCoordinateMapping) {
