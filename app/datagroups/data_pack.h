@@ -92,6 +92,22 @@ int DataPack_UpdateStatistics(DataGroupTable* table, int index);
 int DataPack_ComputeNumericalStatistics(DataGroupTable* table, int index);
 int DataPack_ComputeProcessCapability(DataGroupTable* table, int index);
 int DataPack_ComputePassFailStatistics(DataGroupTable* table, int index);
+// What one add changed, for DataPack_AddToStatistics: the slot written and,
+// when the full ring dropped its oldest value there, that value and verdict.
+struct AddedValue {
+  bool numerical = false;  // a numerical value was stored
+  int slot = 0;
+  bool replaced = false;
+  float oldValue = 0;
+  int oldVerdict = 0;
+};
+// The statistics after one add, at a cost that does not grow with the
+// group: the running sums, the sliding extremes and the verdict counts are
+// updated, the median is left to be found when read. The table lock is held.
+void DataPack_AddToStatistics(DataGroupTable* table, int index, const AddedValue& added);
+// The median of the group's values (0 without values), found when the
+// values changed since it was last asked for; takes the table lock.
+float DataPack_Median(const DataGroup& g);
 int DataPack_SetUserLimits(DataGroupTable* table, int index, float upper, float lower);
 int DataPack_ClearDataGroup(DataGroupTable* table, int index);
 int DataPack_RemoveNumericalValue(DataGroupTable* table, int index, int position);
