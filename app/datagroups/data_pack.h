@@ -74,6 +74,13 @@ int DataPack_AddStringValue(DataGroupTable* table, int index, const char* text, 
                             const float* stagePositions, PixelRoi roi, const char* reason, const char* label);
 int DataPack_AddPassFailValue(DataGroupTable* table, int index, int verdict, ImageBuffer* image,
                               const float* stagePositions, PixelRoi roi, const char* reason, const char* label);
+// What a producer does with an add's result: a value the group refused (no
+// such group, or one that keeps no such values) is said, "The <what> could
+// not be added to data group #<group>.", as a step error while a program
+// runs, else in a box (caption "ERROR!"), so that it never vanishes without
+// a word. An added value, or one a producer sending only to groups of one
+// kind left out (kDpKindMismatch), says nothing. Returns `result`.
+int DataPack_ReportRefusedValue(plat::Window* owner, int result, const std::string& what, int group);
 
 // What the SPC database hook gets of a value: the numbers by the group's
 // kind, the label (or the group's name) as the characteristic.

@@ -396,6 +396,14 @@ int DataPack_AddValue(DataGroupTable* table, int index, float value, float nomin
   }
 }
 
+int DataPack_ReportRefusedValue(plat::Window* owner, int result, const std::string& what, int group) {
+  if (result == kDpOk || result == kDpKindMismatch) return result;
+  const std::string text = "The " + what + " could not be added to data group #" + std::to_string(group) + ".";
+  if (Session_RunState() == kRunRunning) DataPack_ReportStepError(text.c_str());
+  else App_MessageBox(owner, text.c_str(), "ERROR!", 0);
+  return result;
+}
+
 int DataPack_AddNumericalValue(DataGroupTable* table, int index, float value, float nominal, float lowerLimit,
                                float upperLimit, int decimals, int verdict, ImageBuffer* image,
                                const float* stagePositions, PixelRoi roi, const char* reason, const char* label,
