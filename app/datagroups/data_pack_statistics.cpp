@@ -36,8 +36,8 @@ DataGroup* Group(DataGroupTable* table, int index, int* result) {
   return table->groups[static_cast<size_t>(index)].get();
 }
 
-// Neumaier's compensated addition: `sum + error` keeps the exact total
-// to about the last bit of a double however many values came and went.
+// Neumaier's compensated addition: `sum + error` holds the total far
+// closer than a plain double sum over a long run of adds and removals.
 void Accumulate(double& sum, double& error, double x) {
   const double t = sum + x;
   error += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;

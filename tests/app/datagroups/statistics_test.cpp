@@ -129,6 +129,28 @@ TEST_F(DataGroupsTest, EveryAddLeavesTheFiguresOfTheValuesInTheRing) {
   }
 }
 
+// Tens of thousands of values through a small ring, wandering from one
+// level to another far away: the running sums have not drifted from a
+// fresh computation of the last few.
+TEST_F(DataGroupsTest, ManyWrapsLeaveNoDrift) {
+  const int i = Make(kKindNumerical, 8);
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> noise(-0.01f, 0.01f);
+  std::vector<double> last;
+  for (int k = 0; k < 20000; ++k) {
+    const float level = k < 10000 ? 5000.0f : -250.0f;
+    const float v = level + noise(random);
+    AddNumber(i, v);
+    last.push_back(v);
+    if (last.size() > 8) last.erase(last.begin());
+  }
+  const Reference want = Compute(last);
+  ExpectNear(G(i).average, want.average, "average");
+  ExpectNear(G(i).variance, want.variance, "variance");
+  ExpectNear(G(i).minimum, want.minimum, "minimum");
+  ExpectNear(G(i).maximum, want.maximum, "maximum");
+}
+
 // Figures that an add with statistics off left stale (switched on again
 // without a recompute) are recomputed at the next add; after a removal and
 // a clearing the adds go on from the values left.
