@@ -58,10 +58,11 @@ struct OverlayContext {
 
 // What an add updates without going over the group: the sums of the values
 // less `shift` (compensated, so that a long run of adds and evictions
-// drifts from a fresh sum by far less than a float's resolution) and the slots of the sliding minimum and maximum, each queue in
-// chronological order with its extreme at the front. A full recompute
-// rebuilds it; `count` is the number of values it describes (-1: none), so
-// an add that finds it out of step with the group recomputes in full.
+// drifts from a fresh sum by far less than a float's resolution) and the
+// slots of the sliding minimum and maximum, each queue in chronological
+// order with its extreme at the front. A full recompute rebuilds it;
+// `count` is the number of values it describes (-1: none), so an add that
+// finds it out of step with the group recomputes in full.
 struct RunningStatistics {
   int count = -1;
   double shift = 0;
