@@ -103,9 +103,12 @@ std::string SectionLabel(int i) { return plat::FormatC("%s%d", "Control Section 
 
 void SendToGroup(const Pass& pass, const ControlSectionSet& s, int i, float value, float lower, float upper,
                  int verdict) {
-  DataPack_AddValue(DataPack_GetTable(), s.dataGroup[i] - 1, value, 0, lower, upper, pass.decimals, verdict, "",
-                    kAddEvery, pass.image, MotionControl_GetAxisPositions(), PixelRoi{0, pass.H, pass.W, 0}, 0, -1,
-                    "", SectionLabel(i).c_str(), kKindLength);
+  const std::string label = SectionLabel(i);
+  const int added =
+      DataPack_AddValue(DataPack_GetTable(), s.dataGroup[i] - 1, value, 0, lower, upper, pass.decimals, verdict, "",
+                        kAddEvery, pass.image, MotionControl_GetAxisPositions(), PixelRoi{0, pass.H, pass.W, 0}, 0, -1,
+                        "", label.c_str(), kKindLength);
+  DataPack_ReportRefusedValue(App_MainWindow(), added, label + " deviation", s.dataGroup[i]);
 }
 
 void AppendLine(int i, const std::string& value, int verdict) {

@@ -48,8 +48,9 @@ NXR_POINT_2Di Anchor(const APFSettings& settings, const ControlSectionSet& s, in
 void SendOverallVerdict(ImageBuffer* image, int group, int verdict) {
   int status = 0;
   const int w = NXR_GetImageWidth(image, &status), h = NXR_GetImageHeight(image, &status);
-  DataPack_AddValue(DataPack_GetTable(), group - 1, 0, 0, 0, 1, 1, verdict, "", kAddEvery, image,
-                    MotionControl_GetAxisPositions(), PixelRoi{0, h, w, 0}, 1, kKindPassFail, "", "", 0);
+  const int added = DataPack_AddValue(DataPack_GetTable(), group - 1, 0, 0, 0, 1, 1, verdict, "", kAddEvery, image,
+                                      MotionControl_GetAxisPositions(), PixelRoi{0, h, w, 0}, 1, kKindPassFail, "", "", 0);
+  DataPack_ReportRefusedValue(App_MainWindow(), added, "overall result", group);
 }
 
 void OutputWithProgram(int verdict) {

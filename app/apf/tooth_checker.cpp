@@ -386,9 +386,11 @@ void APF_OutputToothCheckerPoints() {
               ? Utf16ToUtf8(APF_ComposeToothCheckerLabel(labelSettings, ToothListProfile(k), ToothListIsCrest(k), j))
               : plat::FormatC("%s%d", kListTexts[k], j);
       // The lower limit is the negative side's limit, as control sections send it.
-      DataPack_AddValue(DataPack_GetTable(), settings.dataGroupNumber[k] - 1, c->deviation, 0, -c->negativeTolerance,
-                        c->positiveTolerance, decimals, c->pass, "", kAddEvery, image,
-                        MotionControl_GetAxisPositions(), roi, 0, -1, "", label.c_str(), kKindLength);
+      const int added =
+          DataPack_AddValue(DataPack_GetTable(), settings.dataGroupNumber[k] - 1, c->deviation, 0,
+                            -c->negativeTolerance, c->positiveTolerance, decimals, c->pass, "", kAddEvery, image,
+                            MotionControl_GetAxisPositions(), roi, 0, -1, "", label.c_str(), kKindLength);
+      DataPack_ReportRefusedValue(App_MainWindow(), added, label + " deviation", settings.dataGroupNumber[k]);
     }
   }
 }

@@ -396,6 +396,23 @@ void LiveImageOverlay_DrawOverlays(ImageBuffer* image) {
   Draw(image, s);
 }
 
+int LiveImageOverlay_MeasureFrame(ImageBuffer* image) {
+  if (image == nullptr) return 0;
+  const LiveImageOverlaySettings s = LiveImageOverlay_GetSettings();
+  if (s.addWhenFreezing == 1) {
+    Draw(image, s);
+    return 1;
+  }
+  // The pass/fail reads the pixels before anything is drawn, so a copy is
+  // measured exactly as the frame would be, and the frame stays as captured.
+  int status = 0;
+  ImageBuffer* copy = NXR_CreateCompatibleImageBuffer(image, &status);
+  const bool copied = copy != nullptr && status == 0 && NXR_CopyImage(copy, image) == 0;
+  if (copied) Draw(copy, s);
+  Drop(copy);
+  return copied ? 1 : 0;
+}
+
 int LiveImageOverlay_IsActive() {
   const LiveImageOverlaySettings s = LiveImageOverlay_GetSettings();
   if (s.moveEnabled != 1) return 0;

@@ -88,6 +88,11 @@ void LiveImageOverlay_DrawOnDisplay(ImageBuffer* image);
 // A still image (the frame that stays, a captured image): only with "Add
 // overlay when freezing image".
 void LiveImageOverlay_DrawOverlays(ImageBuffer* image);
+// A frame the tool presetter measures: the overlay's pass/fail evaluates it
+// whatever "Add overlay when freezing image" says, while the overlay lands in
+// the frame only with that option on, as on any still image. 1 measured; 0
+// when the frame could not be copied for a measurement that draws nothing.
+int LiveImageOverlay_MeasureFrame(ImageBuffer* image);
 // 1 when the overlay may be moved and has something to move.
 int LiveImageOverlay_IsActive();
 // Reads the overlay image file (kind 23 only); 1 read, 0 not (shown).

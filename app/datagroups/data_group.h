@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +56,21 @@ struct OverlayContext {
   int mirrored = 0;
 };
 
+// What an add updates without going over the group: the sums of the values
+// less `shift` (compensated, so that a long run of adds and evictions
+// drifts from a fresh sum by far less than a float's resolution) and the
+// slots of the sliding minimum and maximum, each queue in chronological
+// order with its extreme at the front. A full recompute rebuilds it;
+// `count` is the number of values it describes (-1: none), so an add that
+// finds it out of step with the group recomputes in full.
+struct RunningStatistics {
+  int count = -1;
+  double shift = 0;
+  double sum = 0, sumError = 0;
+  double squares = 0, squaresError = 0;
+  std::deque<int> lowest, highest;
+};
+
 struct DataGroup {
   std::string name;
   int kind = 0;
@@ -88,8 +104,14 @@ struct DataGroup {
 
   int decimals = 3;
   int hasStatistics = 1;
-  std::vector<float> sortedValues;
-  float minimum = 0, maximum = 0, average = 0, median = 0, variance = 0, stdDev = 0;
+  float minimum = 0, maximum = 0, average = 0, variance = 0, stdDev = 0;
+  RunningStatistics running;
+  // The median is an order statistic: found when it is read
+  // (DataPack_Median), kept until the values change. `sortedValues` is its
+  // work area, one slot per value.
+  mutable std::vector<float> sortedValues;
+  mutable float medianCache = 0;
+  mutable int medianKnown = 0;
   float userUpperLimit = 0, userLowerLimit = 0;
   float cp = 0, cpkPlus = 0, cpkMinus = 0;
   int numPass = 0, numFail = 0;

@@ -66,7 +66,10 @@ void AllocateSlots(DataGroup& g) {
 bool SizeAcceptable(int maximumValues) { return maximumValues <= kMaxGroupValues; }
 
 void ResetStatistics(DataGroup& g) {
-  g.minimum = g.maximum = g.average = g.median = g.variance = g.stdDev = 0;
+  g.minimum = g.maximum = g.average = g.variance = g.stdDev = 0;
+  g.running = RunningStatistics{};
+  g.medianCache = 0;
+  g.medianKnown = 0;
   g.cp = g.cpkPlus = g.cpkMinus = 0;
   g.numPass = g.numFail = 0;
   g.passRate = g.failRate = 0;

@@ -74,6 +74,13 @@ int DataPack_AddStringValue(DataGroupTable* table, int index, const char* text, 
                             const float* stagePositions, PixelRoi roi, const char* reason, const char* label);
 int DataPack_AddPassFailValue(DataGroupTable* table, int index, int verdict, ImageBuffer* image,
                               const float* stagePositions, PixelRoi roi, const char* reason, const char* label);
+// What a producer does with an add's result: a value the group refused (no
+// such group, or one that keeps no such values) is said, "The <what> could
+// not be added to data group #<group>.", as a step error while a program
+// runs, else in a box (caption "ERROR!"), so that it never vanishes without
+// a word. An added value, or one a producer sending only to groups of one
+// kind left out (kDpKindMismatch), says nothing. Returns `result`.
+int DataPack_ReportRefusedValue(plat::Window* owner, int result, const std::string& what, int group);
 
 // What the SPC database hook gets of a value: the numbers by the group's
 // kind, the label (or the group's name) as the characteristic.
@@ -92,6 +99,22 @@ int DataPack_UpdateStatistics(DataGroupTable* table, int index);
 int DataPack_ComputeNumericalStatistics(DataGroupTable* table, int index);
 int DataPack_ComputeProcessCapability(DataGroupTable* table, int index);
 int DataPack_ComputePassFailStatistics(DataGroupTable* table, int index);
+// What one add changed, for DataPack_AddToStatistics: the slot written and,
+// when the full ring dropped its oldest value there, that value and verdict.
+struct AddedValue {
+  bool numerical = false;  // a numerical value was stored
+  int slot = 0;
+  bool replaced = false;
+  float oldValue = 0;
+  int oldVerdict = 0;
+};
+// The statistics after one add, at a cost that does not grow with the
+// group: the running sums, the sliding extremes and the verdict counts are
+// updated, the median is left to be found when read. The table lock is held.
+void DataPack_AddToStatistics(DataGroupTable* table, int index, const AddedValue& added);
+// The median of the group's values (0 without values), found when the
+// values changed since it was last asked for; takes the table lock.
+float DataPack_Median(const DataGroup& g);
 int DataPack_SetUserLimits(DataGroupTable* table, int index, float upper, float lower);
 int DataPack_ClearDataGroup(DataGroupTable* table, int index);
 int DataPack_RemoveNumericalValue(DataGroupTable* table, int index, int position);

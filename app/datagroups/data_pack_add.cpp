@@ -173,7 +173,13 @@ int Store(DataGroupTable* table, int index, int kind, float value, float nominal
   if (kind == kKindNumerical) g.decimals = decimals;
   const int passed = verdict == 1 ? 1 : 0;
 
+  AddedValue added;
+  added.numerical = kind == kKindNumerical;
+  added.replaced = g.count == g.maximumValues;
   const size_t slot = NextSlot(g);
+  added.slot = static_cast<int>(slot);
+  if (added.replaced && g.hasValues == 1) added.oldValue = g.values[slot];
+  if (added.replaced && g.hasPassFail == 1) added.oldVerdict = g.passFail[slot];
   if (kind == kKindNumerical) {
     g.values[slot] = value;
     g.unitTypes[slot] = unitType;
@@ -233,11 +239,7 @@ int Store(DataGroupTable* table, int index, int kind, float value, float nominal
   if (g.includeLabels == 1) writer.Add(Utf8ToUtf16(g.labels[slot]));
   g.unsavedData = 1;
 
-  if (kind == kKindNumerical) {
-    DataPack_UpdateStatistics(table, index);
-  } else {
-    DataPack_ComputePassFailStatistics(table, index);
-  }
+  DataPack_AddToStatistics(table, index, added);
   DataPack_RefreshTableWindow(table, index);
   DataPack_RedrawNumericalGraph(table, index);
   DataPack_RedrawPassFailGraph(table, index);
@@ -392,6 +394,14 @@ int DataPack_AddValue(DataGroupTable* table, int index, float value, float nomin
       return DataPack_AddStringValue(table, index, text, verdict, image, stagePositions, roi, reason, label);
     default: return kDpOk;
   }
+}
+
+int DataPack_ReportRefusedValue(plat::Window* owner, int result, const std::string& what, int group) {
+  if (result == kDpOk || result == kDpKindMismatch) return result;
+  const std::string text = "The " + what + " could not be added to data group #" + std::to_string(group) + ".";
+  if (Session_RunState() == kRunRunning) DataPack_ReportStepError(text.c_str());
+  else App_MessageBox(owner, text.c_str(), "ERROR!", 0);
+  return result;
 }
 
 int DataPack_AddNumericalValue(DataGroupTable* table, int index, float value, float nominal, float lowerLimit,

@@ -1,5 +1,7 @@
-// Statistics of a group recomputed from its ring, clearing a group and
-// removing one value.
+// Statistics of a group: updated value by value as values are added (the
+// sums, the sliding extremes, the verdict counts), recomputed from the ring
+// after anything else changed it, the median found when read; clearing a
+// group and removing one value.
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +34,89 @@ DataGroup* Group(DataGroupTable* table, int index, int* result) {
   }
   *result = kDpOk;
   return table->groups[static_cast<size_t>(index)].get();
+}
+
+// Neumaier's compensated addition: `sum + error` holds the total far
+// closer than a plain double sum over a long run of adds and removals.
+void Accumulate(double& sum, double& error, double x) {
+  const double t = sum + x;
+  error += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+  sum = t;
+}
+
+// The slot joins a queue of the sliding extremes: the slots whose values
+// it outlasts and does not beat leave from the back. `ahead(a, v)`: a value
+// a stays ahead of the newer value v.
+template <class Ahead>
+void PushExtreme(std::deque<int>& queue, const std::vector<float>& values, int slot, Ahead ahead) {
+  const float v = values[static_cast<size_t>(slot)];
+  while (!queue.empty() && !ahead(values[static_cast<size_t>(queue.back())], v)) queue.pop_back();
+  queue.push_back(slot);
+}
+
+// The value now in `slot`, the newest, joins the running statistics.
+void AddRunning(DataGroup& g, int slot) {
+  RunningStatistics& run = g.running;
+  const float v = g.values[static_cast<size_t>(slot)];
+  if (run.count == 0) {
+    // Sums of the values less one of them: nearly equal values keep
+    // their variance, which sums of the raw values would cancel away.
+    run = RunningStatistics{};
+    run.count = 0;
+    run.shift = std::isfinite(v) ? v : 0.0;
+  }
+  const double d = static_cast<double>(v) - run.shift;
+  Accumulate(run.sum, run.sumError, d);
+  Accumulate(run.squares, run.squaresError, d * d);
+  PushExtreme(run.lowest, g.values, slot, [](float a, float b) { return a < b; });
+  PushExtreme(run.highest, g.values, slot, [](float a, float b) { return a > b; });
+  ++run.count;
+}
+
+// The oldest value, which was in `slot` before the newest replaced it,
+// leaves the running statistics.
+void RemoveOldest(DataGroup& g, int slot, float old) {
+  RunningStatistics& run = g.running;
+  const double d = static_cast<double>(old) - run.shift;
+  Accumulate(run.sum, run.sumError, -d);
+  Accumulate(run.squares, run.squaresError, -(d * d));
+  // The oldest slot can only stand at the front of a queue.
+  if (!run.lowest.empty() && run.lowest.front() == slot) run.lowest.pop_front();
+  if (!run.highest.empty() && run.highest.front() == slot) run.highest.pop_front();
+  --run.count;
+}
+
+// The group's figures from its running statistics.
+void Publish(DataGroup& g) {
+  const RunningStatistics& run = g.running;
+  g.medianKnown = 0;
+  const int n = run.count;
+  if (n <= 0 || run.lowest.empty() || run.highest.empty()) {
+    // An empty group shows zeros rather than whatever a cleared slot holds.
+    g.minimum = g.maximum = g.average = g.variance = g.stdDev = 0;
+    return;
+  }
+  const double sum = run.sum + run.sumError, squares = run.squares + run.squaresError;
+  const double offset = sum / n;
+  g.minimum = g.values[static_cast<size_t>(run.lowest.front())];
+  g.maximum = g.values[static_cast<size_t>(run.highest.front())];
+  g.average = static_cast<float>(run.shift + offset);
+  if (n >= 2) {
+    const double spread = std::max(squares - sum * offset, 0.0) / (n - 1);
+    g.variance = static_cast<float>(spread);
+    g.stdDev = static_cast<float>(std::sqrt(spread));
+  } else {
+    g.variance = g.stdDev = 0;
+  }
+}
+
+void SetRates(DataGroup& g) {
+  if (g.count == 0) {
+    g.passRate = g.failRate = 0;
+  } else {
+    g.passRate = static_cast<float>(g.numPass) / static_cast<float>(g.count);
+    g.failRate = 1.0f - g.passRate;
+  }
 }
 
 // Reorders every per-value array so that new slot k holds old slot order[k];
@@ -118,6 +203,7 @@ int DataPack_UpdateStatistics(DataGroupTable* table, int index) {
   int r = kDpOk;
   DataGroup* g = Group(table, index, &r);
   if (!g) return r;
+  g->medianKnown = 0;
   if (g->statisticsOn != 1) return kDpOk;
   DataPack_ComputeNumericalStatistics(table, index);
   DataPack_ComputeProcessCapability(table, index);
@@ -131,39 +217,62 @@ int DataPack_ComputeNumericalStatistics(DataGroupTable* table, int index) {
   DataGroup* g = Group(table, index, &r);
   if (!g) return r;
   if (g->hasStatistics != 1 || g->hasValues != 1) return kDpOk;
-  const int n = g->count;
-  if (n == 0) {
-    // An empty group shows zeros rather than whatever a cleared slot holds.
-    g->minimum = g->maximum = g->average = g->median = g->variance = g->stdDev = 0;
-    return kDpOk;
-  }
-  float minimum = g->values[static_cast<size_t>(g->ringStart)], maximum = minimum, sum = 0;
-  for (int i = 0; i < n; ++i) {
-    float v = g->values[static_cast<size_t>(g->SlotOf(i))];
-    minimum = std::min(minimum, v);
-    maximum = std::max(maximum, v);
-    sum += v;
-  }
-  g->minimum = minimum;
-  g->maximum = maximum;
-  g->average = sum / static_cast<float>(n);
-  std::copy_n(g->values.begin(), n, g->sortedValues.begin());
-  std::sort(g->sortedValues.begin(), g->sortedValues.begin() + n);
-  const int h = n / 2;
-  g->median = 2 * h == n ? (g->sortedValues[static_cast<size_t>(h - 1)] + g->sortedValues[static_cast<size_t>(h)]) * 0.5f
-                         : g->sortedValues[static_cast<size_t>(h)];
-  if (n >= 2) {
-    float squares = 0;
-    for (int i = 0; i < n; ++i) {
-      float d = g->values[static_cast<size_t>(g->SlotOf(i))] - g->average;
-      squares += d * d;
-    }
-    g->variance = squares / static_cast<float>(n - 1);
-    g->stdDev = std::sqrt(std::fabs(g->variance));
-  } else {
-    g->variance = g->stdDev = 0;
-  }
+  RunningStatistics& run = g->running;
+  run = RunningStatistics{};
+  run.count = 0;
+  for (int i = 0; i < g->count; ++i) AddRunning(*g, g->SlotOf(i));
+  Publish(*g);
   return kDpOk;
+}
+
+void DataPack_AddToStatistics(DataGroupTable* table, int index, const AddedValue& added) {
+  std::lock_guard guard(DataPack_TableLock());
+  int r = kDpOk;
+  DataGroup* g = Group(table, index, &r);
+  if (!g) return;
+  g->medianKnown = 0;
+  if (g->statisticsOn != 1 || g->hasStatistics != 1) return;
+  // The group's count before this add.
+  const int before = added.replaced ? g->count : g->count - 1;
+  if (added.numerical && g->hasValues == 1) {
+    RunningStatistics& run = g->running;
+    // Out of step (values changed behind the statistics' back) or a value
+    // leaving that no subtraction can take out of the sums: recompute.
+    if (run.count != before || (added.replaced && !std::isfinite(added.oldValue))) {
+      DataPack_ComputeNumericalStatistics(table, index);
+    } else {
+      if (added.replaced) RemoveOldest(*g, added.slot, added.oldValue);
+      AddRunning(*g, added.slot);
+      Publish(*g);
+    }
+    DataPack_ComputeProcessCapability(table, index);
+  }
+  if (g->hasPassFail == 1) {
+    if (g->numPass + g->numFail != before) {
+      DataPack_ComputePassFailStatistics(table, index);
+    } else {
+      if (added.replaced) --(added.oldVerdict == 1 ? g->numPass : g->numFail);
+      ++(g->passFail[static_cast<size_t>(added.slot)] == 1 ? g->numPass : g->numFail);
+      SetRates(*g);
+    }
+  }
+}
+
+float DataPack_Median(const DataGroup& g) {
+  std::lock_guard guard(DataPack_TableLock());
+  if (g.medianKnown == 1) return g.medianCache;
+  const int n = g.count;
+  float median = 0;
+  if (g.hasStatistics == 1 && g.hasValues == 1 && n > 0 && static_cast<size_t>(n) <= g.sortedValues.size()) {
+    for (int i = 0; i < n; ++i) g.sortedValues[static_cast<size_t>(i)] = g.values[static_cast<size_t>(g.SlotOf(i))];
+    const auto first = g.sortedValues.begin(), middle = first + n / 2, end = first + n;
+    std::nth_element(first, middle, end);
+    // With an even count the lower middle is the largest of the lower half.
+    median = n % 2 == 1 ? *middle : (*std::max_element(first, middle) + *middle) * 0.5f;
+  }
+  g.medianCache = median;
+  g.medianKnown = 1;
+  return median;
 }
 
 int DataPack_ComputeProcessCapability(DataGroupTable* table, int index) {
@@ -196,12 +305,7 @@ int DataPack_ComputePassFailStatistics(DataGroupTable* table, int index) {
     if (g->passFail[static_cast<size_t>(g->SlotOf(i))] == 1) ++g->numPass;
     else ++g->numFail;
   }
-  if (g->count == 0) {
-    g->passRate = g->failRate = 0;
-  } else {
-    g->passRate = static_cast<float>(g->numPass) / static_cast<float>(g->count);
-    g->failRate = 1.0f - g->passRate;
-  }
+  SetRates(*g);
   return kDpOk;
 }
 

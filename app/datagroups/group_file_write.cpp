@@ -159,7 +159,7 @@ void Statistics(std::string& out, const DataGroup& g, int layout) {
   Line(out, "Maximum =", maximum);
   Line(out, "Range (i.e. Max. - Min.) =", Units_FormatNumber(range, g.decimals));
   Line(out, "Average =", Number(g, g.average));
-  Line(out, "Median =", Number(g, g.median));
+  Line(out, "Median =", Number(g, DataPack_Median(g)));
   Line(out, "Variance =", Spread(g, g.variance));
   Line(out, "Std.Dev. =", Spread(g, g.stdDev));
   Line(out, "");

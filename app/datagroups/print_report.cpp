@@ -176,7 +176,7 @@ bool DataPack_CopyReportData(DataGroupTable* table, int index, ReportData* out) 
   d.minimum = g.minimum;
   d.maximum = g.maximum;
   d.average = g.average;
-  d.median = g.median;
+  d.median = DataPack_Median(g);
   d.variance = g.variance;
   d.stdDev = g.stdDev;
   d.userUpperLimit = g.userUpperLimit;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "datagroups/data_pack.h"
 #include "platform/numbers.h"
 #include "settings/units.h"
 
@@ -177,7 +178,7 @@ std::vector<std::string> DataPack_TableStatistics(const DataGroup& g) {
     lines.push_back("Minimum: " + Number(g.minimum, d));
     lines.push_back("Maximum: " + Number(g.maximum, d));
     lines.push_back("Average: " + Number(g.average, d));
-    lines.push_back("Median: " + Number(g.median, d));
+    lines.push_back("Median: " + Number(DataPack_Median(g), d));
     lines.push_back("Std. Dev.: " + Number(g.stdDev, d));
     lines.push_back("Upper limit: " + Number(g.userUpperLimit, d));
     lines.push_back("Lower limit: " + Number(g.userLowerLimit, d));

@@ -91,7 +91,7 @@ Reading ReadStatistic(const DataGroup& g, int statistic) {
     case kMinimum: r.value = g.minimum; break;
     case kMaximum: r.value = g.maximum; break;
     case kAverage: r.value = g.average; break;
-    case kMedian: r.value = g.median; break;
+    case kMedian: r.value = DataPack_Median(g); break;
     case kNumPass: r.integer = true, r.value = g.numPass; break;
     case kNumFail: r.integer = true, r.value = g.numFail; break;
     case kSpread: r.value = static_cast<double>(g.maximum) - g.minimum; break;

@@ -150,7 +150,8 @@ void WaitForOperator(int index, const StepWaitSettings& s) {
 // ---- the run-time dialogs (GUI thread) ----------------------------------------
 
 // The answer to the data file and, when the step sends it, to its group if
-// the group is of `groupKind`; a group that refuses it says nothing.
+// the group is of `groupKind`; a group of another kind takes it silently
+// out, a group that does not exist is reported.
 void RecordAnswer(const StepWaitSettings& s, const std::string& answer, int verdict, int groupKind) {
   DataFile_AppendLine(App_MainWindow(), answer.c_str());
   if (M::SendToGroup(s) != 1) return;
@@ -159,9 +160,11 @@ void RecordAnswer(const StepWaitSettings& s, const std::string& answer, int verd
   const int width = image ? NXR_GetImageWidth(image, &status) : 0;
   const int height = image ? NXR_GetImageHeight(image, &status) : 0;
   const std::string label = DataPack_ComposeStepLabel();
-  DataPack_AddValue(DataPack_GetTable(), M::Group(s) - 1, 0, 0, 0, 0, 0, verdict, answer.c_str(), kAddEvery,
-                    ProgTbx_ProgramImage(), MotionControl_GetAxisPositions(), PixelRoi{0, height - 1, width - 1, 0}, 1,
-                    groupKind, "", label.c_str(), kOtherValue);
+  const int added =
+      DataPack_AddValue(DataPack_GetTable(), M::Group(s) - 1, 0, 0, 0, 0, 0, verdict, answer.c_str(), kAddEvery,
+                        ProgTbx_ProgramImage(), MotionControl_GetAxisPositions(), PixelRoi{0, height - 1, width - 1, 0},
+                        1, groupKind, "", label.c_str(), kOtherValue);
+  DataPack_ReportRefusedValue(App_MainWindow(), added, "answer", M::Group(s));
 }
 
 void Accept(plat::Window* d, const std::string& answer, int verdict) {

@@ -922,10 +922,12 @@ void Measure_Finish() {
                                                                                : 0;
       const auto activeToolLabel = Measure_GetToolWindowHooks().activeToolLabel;
       const std::u16string label = activeToolLabel != nullptr ? activeToolLabel() : std::u16string();
-      DataPack_AddValue(DataPack_GetTable(), s.dataGroupNumber - 1, gRun.resultValue, nominal, minimum, maximum,
-                        Units_GetAutoDecimals(main, image, kKindLength), pass, "", kAddEvery, image,
-                        MotionControl_GetAxisPositions(), PixelRoi{0, h - 1, w - 1, 0}, 0, -1, "",
-                        std::string(label.begin(), label.end()).c_str(), valueKind);
+      const int added =
+          DataPack_AddValue(DataPack_GetTable(), s.dataGroupNumber - 1, gRun.resultValue, nominal, minimum, maximum,
+                            Units_GetAutoDecimals(main, image, kKindLength), pass, "", kAddEvery, image,
+                            MotionControl_GetAxisPositions(), PixelRoi{0, h - 1, w - 1, 0}, 0, -1, "",
+                            std::string(label.begin(), label.end()).c_str(), valueKind);
+      DataPack_ReportRefusedValue(main, added, "measurement", s.dataGroupNumber);
     }
   }
 

@@ -313,9 +313,11 @@ void Measure_ReportThreadResults(const float results[kThreadResultCount], std::s
     const std::u16string wide = activeToolLabel != nullptr ? activeToolLabel() : std::u16string();
     std::string label(wide.begin(), wide.end());
     if (label.size() > 80) label.resize(80);
-    DataPack_AddValue(DataPack_GetTable(), o.dataGroupNumber - 1, results[k], nominal, minimum, maximum,
-                      Units_GetAutoDecimals(main, image, kKindLength), pass, "", kAddEvery, image,
-                      MotionControl_GetAxisPositions(), PixelRoi{0, h - 1, w - 1, 0}, 0, -1, "", label.c_str(), 0);
+    const int added =
+        DataPack_AddValue(DataPack_GetTable(), o.dataGroupNumber - 1, results[k], nominal, minimum, maximum,
+                          Units_GetAutoDecimals(main, image, kKindLength), pass, "", kAddEvery, image,
+                          MotionControl_GetAxisPositions(), PixelRoi{0, h - 1, w - 1, 0}, 0, -1, "", label.c_str(), 0);
+    DataPack_ReportRefusedValue(main, added, "thread measurement", o.dataGroupNumber);
   }
 }
 

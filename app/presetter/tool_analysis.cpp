@@ -87,17 +87,18 @@ int RobustExtremes(std::vector<float>& values, int k, Extremes* out) {
 
 void Error(plat::Window* owner, const char* text) { App_MessageBox(owner, text, "ERROR!", plat::kMbOk); }
 
-// The pass/fail requests and the overlay drawing: with the tool shape as
-// the CAD overlay this evaluates every cross section on the current image
-// and draws the overlay and the material band into it.
-void EvaluateFrame(int tool, int image) {
+// The pass/fail requests and the frame's measurement: with the tool shape
+// as the CAD overlay this evaluates every cross section on the current
+// image, whether or not the display option draws the overlay and the
+// material band into it. False when the frame could not be measured.
+bool EvaluateFrame(int tool, int image) {
   if (EvaluationForTest()) {
     EvaluationForTest()(tool, image);
-    return;
+    return true;
   }
   APF_RequestControlSectionEvaluation();
   APF_RequestEntityEvaluation(1);
-  LiveImageOverlay_DrawOverlays(App_CurrentImage());
+  return LiveImageOverlay_MeasureFrame(App_CurrentImage()) == 1;
 }
 
 // The tool's length from the shape's extents on the image, when a shape is
@@ -176,7 +177,10 @@ int QNPS_AnalyseTool(plat::Window* owner, int tool) {
       Error(owner, "Error Analyzing Tool: error copying image buffer contents during analysis step.");
       return status;
     }
-    EvaluateFrame(tool, i);
+    if (!EvaluateFrame(tool, i)) {
+      Error(owner, "Error Analyzing Tool: error copying image buffer contents during analysis step.");
+      return kCheckNoMemory;
+    }
     if (int status = QNPS_CollectImageResults(tool, i)) {
       Error(owner, "Error Analyzing Tool: error collecting cross-section results.");
       return status;

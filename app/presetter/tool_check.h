@@ -64,7 +64,7 @@ int QNPS_ComputeToolResults(int tool);
 // k as used on a set of n values: k, or n - 1 (at least 1) when k >= n.
 int QNPS_ClampTrim(int k, int n);
 // Test seam: replaces the evaluation of one frame (the pass/fail requests
-// and the overlay drawing on the current image), so a test can set the
+// and the frame's measurement on the current image), so a test can set the
 // cross sections' results itself; an empty function puts it back.
 void QNPS_SetImageEvaluationForTest(std::function<void(int tool, int image)> evaluate);
 

@@ -188,10 +188,7 @@ int CountingAndSizing_SendToDataGroup(plat::Window* owner, int group, int sizes)
                                  roi, 0, -1, "", label.c_str(), kind == kKindArea ? 2 : 0);
     }
   }
-  if (result == kDpOk) return 1;
-  const std::string text = "The Counting & Sizing results could not be added to data group #" + std::to_string(group) + ".";
-  App_MessageBox(owner, text.c_str(), "ERROR!", 0);
-  return 0;
+  return DataPack_ReportRefusedValue(owner, result, "Counting & Sizing results", group) == kDpOk ? 1 : 0;
 }
 
 // ---- the histogram -----------------------------------------------------------------

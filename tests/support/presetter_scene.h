@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "drawing/settings.h"
-#include "cad/live_image_overlay.h"
 #include "calibration/calibration.h"
 #include "common/desktop_font.h"
 #include "platform/window.h"
@@ -23,16 +22,14 @@ namespace qntest {
 inline constexpr int kToolFrameW = 640, kToolFrameH = 480;
 inline constexpr int kToolEdgeX = 200;  // the tool fills the image left of it
 
-// The station of a tool check: 50 micrometres per pixel, each frame
-// measured through the CAD overlay drawn onto it, and carry-over on, so
-// that the program's start reads both.
+// The station of a tool check: 50 micrometres per pixel, auto pass/fail
+// on and carry-over on, so that the program's start reads both. "Add
+// overlay when freezing image" stays off, as on a fresh station: the check
+// measures its frames all the same.
 inline constexpr float kToolMetresPerPixel = 5e-5f;
 inline void SetUpToolCheckStation(const std::filesystem::path& program) {
   app::Calibration_SetCoefficients({kToolMetresPerPixel, kToolMetresPerPixel});
   app::APF_SetEnabled(1);
-  app::LiveImageOverlaySettings overlay = app::LiveImageOverlay_GetSettings();
-  overlay.addWhenFreezing = 1;
-  app::LiveImageOverlay_SetSettings(overlay);
   SwitchCarryoverOn(program);
 }
 

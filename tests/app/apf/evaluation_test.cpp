@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "sections_fixture.h"
 #include "common/session.h"
@@ -134,6 +135,28 @@ TEST_F(Evaluation, AFailingSectionWithAnEndOutsideTheImageOrInTheBorderBandNeith
   EXPECT_EQ(s->allPassed, 1);
   EXPECT_EQ(s->anyCounted, 0);
   EXPECT_EQ(G(group).count, 1);
+}
+
+// A deviation sent to a group that does not exist is said, once per
+// section; groups of either kind take theirs (a pass/fail group its verdict).
+TEST_F(Evaluation, ADeviationSentToAMissingGroupIsSaid) {
+  const int numbers = Group(kKindNumerical), verdicts = Group(kKindPassFail);
+  ControlSectionSet* s = Sections(3, {0.2f, 2.4f}, 0.05f, 0.05f);
+  s->location[1] = {0.2f, 1.2f}, s->location[2] = {0.2f, 3.6f};
+  s->dataGroup[0] = numbers + 1, s->dataGroup[1] = verdicts + 1, s->dataGroup[2] = 9;
+  for (int i = 0; i < 3; ++i) s->outputDeviation[i] = 1;
+  Geometry();
+  Settings([](APFSettings& a) { a.sendUndefinedSections = 1; });
+  const std::size_t before = plat::test::Requests().size();
+  plat::test::Answer("messagebox", plat::kIdOk);
+  ASSERT_EQ(DrawNewFrame(1), 0);
+  std::vector<std::string> boxes;
+  for (std::size_t i = before; i < plat::test::Requests().size(); ++i)
+    boxes.push_back(plat::test::Requests()[i].caption + ": " + plat::test::Requests()[i].text);
+  EXPECT_EQ(boxes,
+            std::vector<std::string>{"ERROR!: The Control Section #3 deviation could not be added to data group #9."});
+  EXPECT_EQ(G(numbers).count, 1);
+  EXPECT_EQ(G(verdicts).count, 1);
 }
 
 TEST_F(Evaluation, DeviationsGoToTheDataGroupAndTheDataFileWithTheSectionNumberEvenWithTheirDisplayOff) {

@@ -3,6 +3,7 @@
 // ring that has wrapped) and the remove dialog's refusal.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "common/log.h"
@@ -58,7 +59,7 @@ TEST_F(DataGroupsTest, StatisticsAgreeWithTheReference) {
     ExpectNear(g.minimum, want.minimum, "minimum");
     ExpectNear(g.maximum, want.maximum, "maximum");
     ExpectNear(g.average, want.average, "average");
-    ExpectNear(g.median, want.median, "median");
+    ExpectNear(DataPack_Median(g), want.median, "median");
     ExpectNear(g.variance, want.variance, "variance");
     ExpectNear(g.stdDev, want.stdDev, "deviation");
   }
@@ -66,7 +67,7 @@ TEST_F(DataGroupsTest, StatisticsAgreeWithTheReference) {
   const DataGroup& g = G(0);
   EXPECT_NEAR(g.variance, 1.6667, 1e-4);
   EXPECT_NEAR(g.stdDev, 1.2910, 1e-4);
-  EXPECT_FLOAT_EQ(G(1).median, 2.0f);
+  EXPECT_FLOAT_EQ(DataPack_Median(G(1)), 2.0f);
 }
 
 TEST_F(DataGroupsTest, StatisticsFollowTheRingOnceItWraps) {
@@ -75,7 +76,107 @@ TEST_F(DataGroupsTest, StatisticsFollowTheRingOnceItWraps) {
   Reference want = Compute({1, 2, 6});
   ExpectNear(G(i).maximum, want.maximum, "maximum");
   ExpectNear(G(i).average, want.average, "average");
-  ExpectNear(G(i).median, want.median, "median");
+  ExpectNear(DataPack_Median(G(i)), want.median, "median");
+}
+
+// Value by value, the group's figures are those of its values at that
+// moment, however long the ring has been wrapping: runs that rise and fall
+// make the oldest value the extreme that leaves, nearly equal values far
+// from zero keep their spread, and the verdicts that leave are counted off.
+TEST_F(DataGroupsTest, EveryAddLeavesTheFiguresOfTheValuesInTheRing) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
+  std::uniform_int_distribution<int> coin(0, 1);
+  struct Case {
+    const char* name;
+    int ring;
+    std::function<float(int)> value;
+  };
+  const std::vector<Case> cases = {
+      {"rising then falling", 7, [](int k) { return static_cast<float>(k % 40 < 20 ? k % 40 : 40 - k % 40); }},
+      {"near ten thousand", 16, [&](int) { return 10000.0f + noise(random); }},
+      {"a ring of one", 1, [&](int k) { return static_cast<float>(k * 3 % 11) - 5.0f; }},
+      {"steps and repeats", 5, [](int k) { return static_cast<float>((k / 3) % 4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int i = Make(kKindNumerical, c.ring);
+    std::vector<double> ring;
+    std::vector<int> verdicts;
+    for (int k = 0; k < 200; ++k) {
+      const float v = c.value(k);
+      const int verdict = coin(random);
+      ASSERT_EQ(AddNumber(i, v, verdict), kDpOk);
+      ring.push_back(v);
+      verdicts.push_back(verdict);
+      if (static_cast<int>(ring.size()) > c.ring) {
+        ring.erase(ring.begin());
+        verdicts.erase(verdicts.begin());
+      }
+      const Reference want = Compute(ring);
+      const DataGroup& g = G(i);
+      SCOPED_TRACE(k);
+      ExpectNear(g.minimum, want.minimum, "minimum");
+      ExpectNear(g.maximum, want.maximum, "maximum");
+      ExpectNear(g.average, want.average, "average");
+      ExpectNear(g.variance, want.variance, "variance");
+      ExpectNear(g.stdDev, want.stdDev, "deviation");
+      if (k % 7 == 0) ExpectNear(DataPack_Median(g), want.median, "median");
+      const int passes = static_cast<int>(std::count(verdicts.begin(), verdicts.end(), 1));
+      ASSERT_EQ(g.numPass, passes);
+      ASSERT_EQ(g.numFail, static_cast<int>(verdicts.size()) - passes);
+    }
+  }
+}
+
+// Tens of thousands of values through a small ring, wandering from one
+// level to another far away: the running sums have not drifted from a
+// fresh computation of the last few.
+TEST_F(DataGroupsTest, ManyWrapsLeaveNoDrift) {
+  const int i = Make(kKindNumerical, 8);
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> noise(-0.01f, 0.01f);
+  std::vector<double> last;
+  for (int k = 0; k < 20000; ++k) {
+    const float level = k < 10000 ? 5000.0f : -250.0f;
+    const float v = level + noise(random);
+    AddNumber(i, v);
+    last.push_back(v);
+    if (last.size() > 8) last.erase(last.begin());
+  }
+  const Reference want = Compute(last);
+  ExpectNear(G(i).average, want.average, "average");
+  ExpectNear(G(i).variance, want.variance, "variance");
+  ExpectNear(G(i).minimum, want.minimum, "minimum");
+  ExpectNear(G(i).maximum, want.maximum, "maximum");
+}
+
+// Figures that an add with statistics off left stale (switched on again
+// without a recompute) are recomputed at the next add; after a removal and
+// a clearing the adds go on from the values left.
+TEST_F(DataGroupsTest, AddsAfterOtherChangesStillShowTheValuesHeld) {
+  const int i = Make(kKindNumerical, 4);
+  for (float v : {1.0f, 2.0f, 3.0f}) AddNumber(i, v);
+  G(i).statisticsOn = 0;
+  AddNumber(i, 40.0f);  // ring: 1 2 3 40
+  G(i).statisticsOn = 1;
+  AddNumber(i, 5.0f);  // ring: 2 3 40 5
+  Reference want = Compute({2, 3, 40, 5});
+  ExpectNear(G(i).average, want.average, "average");
+  ExpectNear(G(i).maximum, 40, "maximum");
+  ExpectNear(DataPack_Median(G(i)), want.median, "median");
+  ASSERT_EQ(DataPack_RemoveNumericalValue(table, i, 2), kDpOk);  // 40 leaves
+  AddNumber(i, 7.0f);  // ring: 2 3 5 7
+  want = Compute({2, 3, 5, 7});
+  ExpectNear(G(i).maximum, want.maximum, "maximum");
+  ExpectNear(G(i).variance, want.variance, "variance");
+  ExpectNear(DataPack_Median(G(i)), want.median, "median");
+  ASSERT_EQ(DataPack_ClearDataGroup(table, i), kDpOk);
+  EXPECT_EQ(DataPack_Median(G(i)), 0.0f);
+  AddNumber(i, -3.0f);
+  EXPECT_EQ(G(i).minimum, -3.0f);
+  EXPECT_EQ(G(i).maximum, -3.0f);
+  EXPECT_EQ(DataPack_Median(G(i)), -3.0f);
 }
 
 TEST_F(DataGroupsTest, ProcessCapability) {

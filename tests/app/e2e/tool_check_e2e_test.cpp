@@ -3,15 +3,17 @@
 // image of the start-up), "New Toolset" with four tools, OK, "Get Tool
 // Shape" traced down the tool's edge and accepted, the current tool's
 // Maximum Profile Variation typed as 0.3 mm (a band of 3 pixels each side),
-// and 44 copies of the frame in the program's debug folder. "Check": the
-// scanning notice comes and goes, the tool's column shows Eccentricity
-// "0.0000" and "PASS", and "Get Tool Shape" is greyed.
+// and 44 frames in the program's debug folder, of which frames 10 to 20
+// show the edge 2 pixels further out: a tool that wobbles. The station is
+// fresh ("Add overlay when freezing image" off). "Check": the scanning
+// notice comes and goes, the tool's column shows its eccentricity and
+// "FAIL", and "Get Tool Shape" is greyed.
 //
 // The texts are read off the screen: each result field is compared pixel
 // by pixel with an editable field into which the script typed the expected
-// text (the Max. Eccentricity field, and the first tool's Maximum Stock
-// Removal, which nothing reads back), at the window's start, to which its
-// bar scrolls back from the columns' end.
+// text (the first tool's Maximum Stock Removal, which nothing reads back),
+// at the window's start, to which its bar scrolls back from the columns'
+// end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,13 +30,22 @@ namespace fs = std::filesystem;
 
 class ToolCheckOnVirtualScreen : public qntest::CadPartOnScreen {};
 
-TEST_F(ToolCheckOnVirtualScreen, CheckingATracedToolShowsItsResultsAndLocksTheShape) {
+// The wobbling tool's eccentricity: radii of 200 and 202 pixels at 0.05 mm
+// plus the radial offset. Texts that differ by one digit differ by some ten
+// pixels, the same text by none.
+constexpr const char* kWobbleEccentricity = "0.1000";
+
+TEST_F(ToolCheckOnVirtualScreen, AWobblingToolFailsOnAFreshStationAndTheShapeIsLocked) {
   ASSERT_NO_FATAL_FAILURE(MakePartStation());
   qntest::SetUpToolCheckStation(program_);
   const fs::path frame = dir_ / "tool.bmp";
   ASSERT_TRUE(qntest::WriteToolFrame(frame));
   fs::create_directories(program_ / "PresetterDebug");
-  for (int i = 0; i < 44; ++i) fs::copy_file(frame, program_ / "PresetterDebug" / (std::to_string(i) + ".bmp"));
+  for (int i = 0; i < 44; ++i) {
+    const fs::path debug = program_ / "PresetterDebug" / (std::to_string(i) + ".bmp");
+    if (i >= 10 && i <= 20) ASSERT_TRUE(qntest::WriteToolFrame(debug, qntest::kToolEdgeX + 2));
+    else fs::copy_file(frame, debug);
+  }
 
   const qntest::CheckToolsetLayout l;
   const auto n = [](int v) { return std::to_string(v); };
@@ -44,7 +55,6 @@ TEST_F(ToolCheckOnVirtualScreen, CheckingATracedToolShowsItsResultsAndLocksTheSh
   const auto area = [&](int x, int y) {
     return n(l.W / 2) + "x" + n(l.H - 6) + "+$((cx + " + n(x + 2) + "))+$((cy + " + n(y + 3) + "))";
   };
-  const int maxEccentricityY = l.ToolsetRowY(5);
   const int shapeButtonX = l.ToolX(qntest::kTracedTool), shapeButtonY = l.ToolRowY(0);
 
   auto results = Run(
@@ -54,17 +64,16 @@ TEST_F(ToolCheckOnVirtualScreen, CheckingATracedToolShowsItsResultsAndLocksTheSh
       qntest::TracedToolsetScript(l) +
       "  type_into() { focus \"$w\"; xdotool mousemove $1 $2 click 1; xdotool key ctrl+a; xdotool type \"$3\"; }\n"
       "  type_into " + middle(l.ToolX(qntest::kTracedTool), 7.5f) + " 0.3\n"
-      // The toolset's fields and the first column lie at the window's
-      // start: typed there, kept as the shot "typed" to compare with.
+      // The first column lies at the window's start: each expected text is
+      // typed there and kept as a shot to compare with.
       "  off=$(scrolled \"$w\" " + n(l.Width(qntest::kStationTools)) + "); scroll_home \"$w\"; cx=$((cx + off))\n"
-      "  type_into " + at(l.ToolX(0) + l.F / 4, maxEccentricityY + l.H / 2) + " 0.0000\n"
-      "  type_into " + middle(l.ToolX(0), 6.1f) + " PASS\n"
       // Tab takes the caret out of the field compared with.
-      "  xdotool key Tab; shot typed\n"
+      "  type_into " + middle(l.ToolX(0), 6.1f) + " " + kWobbleEccentricity + "\n"
+      "  xdotool key Tab; shot typed_eccentricity\n"
+      "  type_into " + middle(l.ToolX(0), 6.1f) + " FAIL\n"
+      "  xdotool key Tab; shot typed_verdict\n"
       "  typed_at() { echo \"$1+$((cx + $2))+$((cy + $3))\"; }\n"
-      "  eccentricity_field=$(typed_at " + n(l.W / 2) + "x" + n(l.H - 6) + " " + n(l.ToolX(0) + 2) + " " +
-      n(maxEccentricityY + 3) + ")\n"
-      "  pass_field=$(typed_at " + n(l.W / 2) + "x" + n(l.H - 6) + " " + n(l.ToolX(0) + 2) + " " +
+      "  typed_field=$(typed_at " + n(l.W / 2) + "x" + n(l.H - 6) + " " + n(l.ToolX(0) + 2) + " " +
       n(l.ToolRowY(6.1f) + 3) + ")\n"
       "  scroll_end \"$w\"; cx=$((cx - off))\n"
       "  dark() { convert \"$out/$1.ppm\" -crop $2 +repage -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:; }\n"
@@ -77,24 +86,25 @@ TEST_F(ToolCheckOnVirtualScreen, CheckingATracedToolShowsItsResultsAndLocksTheSh
       "  wait_gone '^The Tool is Being Scanned$' && note scanning gone\n"
       "  shot checked\n"
       "  note shape_button_ink_after \"$(dark checked $button)\"\n"
-      "  same() { compare -metric AE \\( \"$out/checked.ppm\" -crop $1 +repage \\) \\( \"$out/typed.ppm\" -crop $2"
+      "  same() { compare -metric AE \\( \"$out/checked.ppm\" -crop $1 +repage \\) \\( \"$out/$2.ppm\" -crop $typed_field"
       " +repage \\) null: 2>&1 | cut -d' ' -f1; }\n"
       "  note eccentricity_ink \"$(dark checked " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(10.7f)) + ")\"\n"
       "  note eccentricity_differs \"$(same " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(10.7f)) +
-      " $eccentricity_field)\"\n"
+      " typed_eccentricity)\"\n"
       "  note pass_ink \"$(dark checked " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(13.7f)) + ")\"\n"
       "  note pass_differs \"$(same " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(13.7f)) +
-      " $pass_field)\"\n"
+      " typed_verdict)\"\n"
       "fi\n"
       "kill \"$pid\"\n",
       {"QN_VIDEO_BACKEND=sim", "QN_VIDEOSIM_DEVICES=Bench camera", "QN_VIDEOSIM_FRAME=" + frame.string()});
-  KeepShots("tool_check", {"typed", "unchecked", "checked"});
+  KeepShots("tool_check", {"typed_eccentricity", "typed_verdict", "unchecked", "checked"});
   EXPECT_EQ(results["window"], (std::vector<std::string>{"open", "closed"})) << output;
   EXPECT_EQ(results["scanning"], (std::vector<std::string>{"shown", "gone"})) << output;
   EXPECT_GE(std::atoi(One(results, "eccentricity_ink").c_str()), 20) << "the field shows a text\n" << output;
-  EXPECT_LE(std::atoi(One(results, "eccentricity_differs").c_str()), 12) << "it reads \"0.0000\"\n" << output;
+  EXPECT_LE(std::atoi(One(results, "eccentricity_differs").c_str()), 3)
+      << "it reads " << kWobbleEccentricity << "\n" << output;
   EXPECT_GE(std::atoi(One(results, "pass_ink").c_str()), 20) << output;
-  EXPECT_LE(std::atoi(One(results, "pass_differs").c_str()), 12) << "it reads \"PASS\"\n" << output;
+  EXPECT_LE(std::atoi(One(results, "pass_differs").c_str()), 3) << "it reads \"FAIL\"\n" << output;
   EXPECT_GE(std::atoi(One(results, "shape_button_ink_before").c_str()), 20) << output;
   EXPECT_EQ(One(results, "shape_button_ink_after"), "0") << "\"Get Tool Shape\" greyed\n" << output;
 }

@@ -131,6 +131,18 @@ TEST_F(WaitTest, AnswersGoToGroupsOfTheirKindOnly) {
   EXPECT_THAT(BoxTexts(), ElementsAre("Invalid String Variable number"));
 }
 
+TEST_F(WaitTest, AnAnswerSentToAMissingGroupIsSaid) {
+  Wait().waitModeSelector = kWaitForUser;
+  Wait().waitSetting1 = 1;
+  Wait().waitSetting2 = 7;  // three groups exist
+  plat::test::Answer("messagebox", 1);
+  Answer("lot 10", false);
+  EXPECT_EQ(DataFileLines().back(), "lot 10");
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_NE(BoxTexts()[0].find("The answer could not be added to data group #7."), std::string::npos)
+      << BoxTexts()[0];
+}
+
 TEST_F(WaitTest, VerdictsAreFailUntilPassIsChosenAndGoToPassFailGroups) {
   Wait().waitModeSelector = kWaitForUser;
   Wait().requirePassFailResult = 1;

@@ -65,6 +65,38 @@ TEST_F(Engine, PointToPointRoadJudgesAndOutputsTheResult) {
   EXPECT_EQ(pass, 0);
 }
 
+// A result sent to a group that does not exist, or to one that keeps no
+// numbers, is said in a box rather than lost; the data file still gets it.
+TEST_F(Engine, AResultNoGroupCanTakeIsSaid) {
+  const fs::path file = root / "results.txt";
+  DataFile_OpenPath(file.string(), kDataFileOverwrite);
+  Settings().sendToDataGroup = 1;
+  const struct {
+    const char* what;
+    int groupNumber;
+    bool makeStringGroup;
+  } cases[] = {{"no group at all", 1, false}, {"a group of strings", 1, true}, {"past the last group", 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.makeStringGroup) {
+      int index = -1;
+      ASSERT_EQ(DataPack_CreateDataGroup(DataPack_GetTable(), 10, "s", kKindStrings, 0, 0, 0, 1, 3, 1, &index), kDpOk);
+    }
+    Settings().dataGroupNumber = c.groupNumber;
+    const std::size_t before = plat::test::Requests().size();
+    plat::test::Answer("messagebox", plat::kIdOk);
+    Measure({{0, 0}, {10, 0}});
+    const auto requests = plat::test::Requests();
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back().text,
+              "The measurement could not be added to data group #" + std::to_string(c.groupNumber) + ".");
+    EXPECT_EQ(requests.back().caption, "ERROR!");
+  }
+  EXPECT_EQ(ReadAll(file), std::string("Length = ") + Formatted(10) + " (pixel)\r\n" + "Length = " + Formatted(10) +
+                               " (pixel)\r\n" + "Length = " + Formatted(10) + " (pixel)\r\n");
+  DataFile_Close();
+}
+
 TEST_F(Engine, BothLimitsAreInclusive) {
   MeasurementSettings& s = Settings();
   s.applyTolerances = 1;

@@ -99,6 +99,19 @@ TEST_F(Threads, AllSixResultsOfAKnownThread) {
   DataFile_Close();
 }
 
+// Each thread result sent to a group that does not exist says so; the
+// results themselves stand.
+TEST_F(Threads, AResultSentToAMissingGroupIsSaid) {
+  MeasurementSettings& s = Settings();
+  s.threadResults[5].sendToDataGroup = 1;
+  s.threadResults[5].dataGroupNumber = 4;
+  plat::test::Answer("messagebox", plat::kIdOk);
+  Measure({{180, 10}, {20, 230}});
+  EXPECT_EQ(Measure_IsMeasuring(), 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"The thread measurement could not be added to data group #4."});
+  EXPECT_NEAR(T().results[5], 20, 0.5);
+}
+
 TEST_F(Threads, DatumsAtTheExtremesAndCentres) {
   MeasurementSettings& s = Settings();
   for (int j = 0; j < 6; ++j) s.threadDatums[j] = {1, 10 + j};
