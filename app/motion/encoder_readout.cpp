@@ -186,11 +186,26 @@ void MotionControl_InitEncoderBoardReadout(plat::Window* owner) {
     return;
   const int axes = c.axisCount < 0 ? 0 : c.axisCount > kMaxAxes ? kMaxAxes : c.axisCount;
   for (int axis = 0; axis < axes; ++axis) GiveBoardTheAxis(axis);
-  DigitalIO_LoadCbwLibrary(owner);
+  if (DigitalIO_LoadCbwLibrary(owner) != 1) {
+    for (int axis = 0; axis < axes; ++axis)
+      if (HasEncoder(axis) && c.encoderBoardKind < 2) MotionControl_ReportBoardReadsNothing(owner, axis);
+    return;
+  }
   if (c.encoderBoardKind == 0) DigitalIO_ConfigurePciQuadChannels(owner);
   else if (c.encoderBoardKind == 1) DigitalIO_ConfigureUsbQuadChannels(owner);
   MotionControl_StartPositionPolling();
   r.initialised.store(1);
+}
+
+void MotionControl_ReportBoardReadsNothing(plat::Window* owner, int axis) {
+  if (!InRange(axis) || MotionControl_IsBoardSilent(axis) == 1) return;
+  MotionControl_SetBoardSilent(axis, 1);
+  const std::string text = plat::FormatC(
+      "The encoder board reads nothing for axis %c: its read-out shows the position the stage controller reports, "
+      "and no move of it is corrected on the board's word.",
+      MotionControl_AxisRecord(axis).name);
+  App_MessageBox(owner, text.c_str(), "Motion Control", 0);
+  StatusLines_PostOwn(text);
 }
 
 void MotionControl_ConfigureEncoderBoardChannel(plat::Window* owner, int axis) {
