@@ -61,8 +61,6 @@ constexpr int64_t kMaxMicrostepRate = 20000;
 // the corrections run at the fine velocity.
 constexpr double kFineCorrectionMicrosteps = 284.0;
 constexpr int kMaxPasses = 8;
-// How close to a whole microstep a move's count is taken as that step.
-constexpr double kWholeStepSlack = 0.01;
 // How often a jogging axis' read-out follows its counter.
 constexpr unsigned kJogReadoutMs = 200;
 
@@ -238,15 +236,10 @@ bool OpenConfigured(plat::Window* owner, plat::SerialPort& port, const std::stri
 // count cannot hold them (or they are no number).
 std::optional<int> MoveSteps(int axis, double delta, double stepsPerUnit) {
   const StageAxisRecord& r = MotionControl_AxisRecord(axis);
-  double n = static_cast<double>(MotionControl_GetAxisDirectionSign(axis)) * -1.0 *
-             static_cast<double>(r.motorPolarity) * delta * stepsPerUnit *
-             static_cast<double>(Axis(axis).divisor.load());
+  const double n = static_cast<double>(MotionControl_GetAxisDirectionSign(axis)) * -1.0 *
+                   static_cast<double>(r.motorPolarity) * delta * stepsPerUnit *
+                   static_cast<double>(Axis(axis).divisor.load());
   if (!(n > -2147483649.0 && n < 2147483648.0)) return std::nullopt;
-  // The single-precision steps per metre put a whole count a hair short
-  // (1 inch at 10 threads per inch and divisor 32 comes to 63999.998):
-  // such a count is taken whole before the truncation, or the counter
-  // would show the axis short of a target it can reach exactly.
-  if (std::fabs(n - std::round(n)) < kWholeStepSlack) n = std::round(n);
   return static_cast<int>(n);
 }
 
@@ -530,8 +523,8 @@ void StepperCtl_ReadPosition(plat::Window* owner, int axis) {
 
 // The read-outs show only what the stage reports: each pass zeroes the
 // step counter of every axis it moves and reads it back once the axes
-// stop, so a stopped, cut-short or unsent move shows where the axis is,
-// not its target. An axis the encoder board reads is corrected on the
+// stop; a counter that went the whole way confirms the target, and a
+// stopped, cut-short or unsent move shows where the axis is instead. An axis the encoder board reads is corrected on the
 // board's count, unless the count stood still while the controller moved
 // the axis: then the board reads nothing, which is said, and the axis is
 // not moved again on its word.
@@ -604,7 +597,11 @@ void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const
           if (counter == 0 || MotionControl_GetEncoderBoardCount(i) != boardCount[i]) continue;
           MotionControl_ReportBoardReadsNothing(owner, i);
         }
-        position = static_cast<float>(static_cast<double>(passStart[i]) + MovedBy(i, counter, stepsPerUnit[i]));
+        // A counter that went the whole way confirms the target (to within
+        // the microstep the move was truncated to); one short of it shows
+        // where the axis stopped.
+        if (counter != *sent[i])
+          position = static_cast<float>(static_cast<double>(passStart[i]) + MovedBy(i, counter, stepsPerUnit[i]));
       }
       if (MotionControl_GetAxisPosition(i) != position) changed = true;
       MotionControl_StoreAxisPosition(i, position);

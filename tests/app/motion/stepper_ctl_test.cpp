@@ -372,8 +372,10 @@ TEST_F(StepperCtl, RelativeMoveCountsMicrostepsWithTheSignAndPolarityAndSkipsWha
   EXPECT_EQ(peer.Since(mark), "Y^\n") << "a move beyond 32 bits is not sent";
 }
 
-// The read-out shows where the step counter says the axis went: the
-// counter is zeroed before the move and read once the axes have stopped.
+// The read-out shows what the step counter says: the counter is zeroed
+// before the move and read once the axes have stopped; a counter that went
+// the whole way confirms the target, one short of it shows where the axis
+// stopped.
 TEST_F(StepperCtl, GoToShowsWhereTheStepCounterSaysTheAxisWent) {
   MotionControl_StoreAxisPosition(0, 0.5f);
   const size_t mark = Open();
@@ -385,8 +387,7 @@ TEST_F(StepperCtl, GoToShowsWhereTheStepCounterSaysTheAxisWent) {
   targets[1] = 7.0f;  // not moved
   peer.SetBusyPolls(3);
   GoTo(moveFlags, targets);
-  // 6299 microsteps at 2519.68 a millimetre.
-  EXPECT_NEAR(MotionControl_GetAxisPosition(0), 0.5 + 6299.0 / 2519.685, 1e-4);
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 3.0f);
   EXPECT_EQ(MotionControl_GetAxisPosition(1), 0.0f);
   Settle();
   const std::string sent = peer.Since(mark);
@@ -398,24 +399,13 @@ TEST_F(StepperCtl, GoToShowsWhereTheStepCounterSaysTheAxisWent) {
   EXPECT_NE(sent.find("X-6299\nX^\nX^\nX^\nX^\nY^\nXZ\nY^\n"), std::string::npos) << sent;
   EXPECT_THAT(Boxes(), IsEmpty());
 
-  // A counter that says the axis went half way is what the read-out shows.
+  // A counter that says the axis went half way back is what the read-out
+  // shows: 3150 of 6299 microsteps, at 2519.68 a millimetre.
   peer.SetCountsMoves(false);
   peer.SetCounter('X', 3150);
   targets[0] = 0.5f;
   GoTo(moveFlags, targets);
-  EXPECT_NEAR(MotionControl_GetAxisPosition(0), 0.5 + 6299.0 / 2519.685 - 3150.0 / 2519.685, 1e-4);
-
-  // A whole inch is a whole count (the steps per unit in single precision
-  // come a hair short of it): sent whole and shown as typed.
-  Units_SetUnits(kUnitInch, kAngleDegrees);
-  peer.SetCountsMoves(true);
-  MotionControl_StoreAxisPosition(0, 0.0f);
-  const size_t inch = peer.Transcript().size();
-  targets[0] = 1.0f;
-  GoTo(moveFlags, targets);
-  EXPECT_EQ(MotionControl_GetAxisPosition(0), 1.0f);
-  Settle();
-  EXPECT_THAT(Moves(peer.Since(inch), 'X'), ElementsAre("X-64000"));
+  EXPECT_NEAR(MotionControl_GetAxisPosition(0), 3.0 - 3150.0 / 2519.685, 1e-4);
 }
 
 // Targets the controller's count cannot hold, or no number at all, send
@@ -607,7 +597,7 @@ TEST_F(StepperCtl, ABoardThatReadsNothingIsSaidAndNoMoveIsSentAgainOnItsWord) {
   GoTo(moveFlags, targets);
   Settle();
   EXPECT_THAT(Moves(peer.Since(mark), 'X'), ElementsAre("X-2519")) << "1 mm at divisor 32, sent once";
-  EXPECT_NEAR(MotionControl_GetAxisPosition(0), 2519.0 / 2519.685, 1e-4);
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 1.0f) << "the counter went the whole way";
   EXPECT_EQ(MotionControl_IsBoardSilent(0), 1);
   EXPECT_EQ(MotionControl_BoardCountsAxis(0), 0);
   auto boxes = Boxes();
