@@ -234,18 +234,18 @@ bool OpenConfigured(plat::Window* owner, plat::SerialPort& port, const std::stri
 // The microsteps of a relative move (the motor turns against the position
 // for a positive sign and polarity); nothing when the controller's 32-bit
 // count cannot hold them (or they are no number).
-std::optional<int> MoveSteps(int axis, double delta, double stepsPerUnit) {
+std::optional<int> MoveSteps(int axis, float delta, float stepsPerUnit) {
   const StageAxisRecord& r = MotionControl_AxisRecord(axis);
   const double n = static_cast<double>(MotionControl_GetAxisDirectionSign(axis)) * -1.0 *
-                   static_cast<double>(r.motorPolarity) * delta * stepsPerUnit *
-                   static_cast<double>(Axis(axis).divisor.load());
+                   static_cast<double>(r.motorPolarity) * static_cast<double>(delta) *
+                   static_cast<double>(stepsPerUnit) * static_cast<double>(Axis(axis).divisor.load());
   if (!(n > -2147483649.0 && n < 2147483648.0)) return std::nullopt;
   return static_cast<int>(n);
 }
 
 // Sends one relative move; the microsteps sent, or nothing when none was
 // (a move that does not fit is not sent at all).
-std::optional<int> SendMove(plat::Window* owner, int axis, double delta, double stepsPerUnit) {
+std::optional<int> SendMove(plat::Window* owner, int axis, float delta, float stepsPerUnit) {
   if (MotionControl_IsDisplacementAborted() == 1) return std::nullopt;
   const std::optional<int> steps = MoveSteps(axis, delta, stepsPerUnit);
   if (!steps) return std::nullopt;
@@ -255,9 +255,10 @@ std::optional<int> SendMove(plat::Window* owner, int axis, double delta, double 
 
 // The distance in current units that `counter` microsteps of a move
 // stand for: the inverse of MoveSteps.
-double MovedBy(int axis, int counter, double stepsPerUnit) {
+double MovedBy(int axis, int counter, float stepsPerUnit) {
   const double perUnit = static_cast<double>(MotionControl_GetAxisDirectionSign(axis)) * -1.0 *
-                         static_cast<double>(MotionControl_AxisRecord(axis).motorPolarity) * stepsPerUnit *
+                         static_cast<double>(MotionControl_AxisRecord(axis).motorPolarity) *
+                         static_cast<double>(stepsPerUnit) *
                          static_cast<double>(Axis(axis).divisor.load());
   if (!(std::fabs(perUnit) > 1e-10)) return 0.0;
   return static_cast<double>(counter) / perUnit;
@@ -550,7 +551,7 @@ void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const
     if (Aborted()) return;
     std::array<std::optional<int>, kMaxAxes> sent{};
     std::array<float, kMaxAxes> passStart{}, boardCount{};
-    std::array<double, kMaxAxes> stepsPerUnit{};
+    std::array<float, kMaxAxes> stepsPerUnit{};
     uint64_t longestMs = 0;
     for (int i = 0; i < count; ++i) {
       if (!moved(i)) continue;
@@ -564,17 +565,17 @@ void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const
         if (std::fabs(std::trunc(left)) < kFineCorrectionMicrosteps)
           StepperCtl_SetVelocity(owner, i, velocities[i], 1);
       }
-      stepsPerUnit[i] = k / static_cast<double>(MotionControl_UnitFactor(i));
+      stepsPerUnit[i] = static_cast<float>(k / static_cast<double>(MotionControl_UnitFactor(i)));
       passStart[i] = MotionControl_GetAxisPosition(i);
       boardCount[i] = MotionControl_GetEncoderBoardCount(i);
-      const std::optional<int> steps = MoveSteps(i, delta[i], stepsPerUnit[i]);
+      const std::optional<int> steps = MoveSteps(i, static_cast<float>(delta[i]), stepsPerUnit[i]);
       if (!steps) {
         if (pass == 0) ReportUnsentMove(owner, i, static_cast<float>(absolute[i]));
         continue;
       }
       // The counter measures this pass alone.
       if (*steps != 0 && !Exchange(owner, Format("%cO\n", Letter(i)))) continue;
-      sent[i] = SendMove(owner, i, delta[i], stepsPerUnit[i]);
+      sent[i] = SendMove(owner, i, static_cast<float>(delta[i]), stepsPerUnit[i]);
       if (sent[i]) longestMs = std::max(longestMs, MoveTimeMs(i, *sent[i]));
     }
     const MoveEnd end = WaitMoveEnd(owner, plat::GetTickCount64() + longestMs + MotionControl_StageWaitLimitMs());

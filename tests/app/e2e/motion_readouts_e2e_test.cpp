@@ -136,8 +136,7 @@ TEST_F(MotionReadoutsOnScreen, AFreshStationTicksNoEncoderBoardAndAGoToIsSentOnc
   for (const std::string& m : Moves(since))
     if (m[0] == 'X') xMoves.push_back(m);
   // 1 inch at 10 threads per inch is 64000 microsteps at divisor 32.
-  ASSERT_EQ(xMoves.size(), 1u) << "sent again: " << since;
-  EXPECT_TRUE(xMoves[0] == "X-64000" || xMoves[0] == "X-63999") << xMoves[0];
+  EXPECT_EQ(xMoves, std::vector<std::string>{"X-64000"}) << "sent again: " << since;
   KeepPicture("settings", "motion_settings_first_start.ppm");
 }
 
