@@ -4,6 +4,9 @@
 // - a fresh station's first start: "Motion Control Settings" has no encoder
 //   board ticked; with the stepper chosen, Go To X = 1.0 and "Go" send the
 //   move once and the X read-out comes to 1.0;
+// - a station whose stage file keeps an encoder board that reads nothing
+//   (the board library of the program folder, its counters never turning):
+//   the Go says so in a box naming X, sends the move once, and X reads 1.0;
 // - a Go To field holding a target beyond the axis' travel or no number:
 //   "Go" and "Go All" refuse it in a box naming the axis and send nothing;
 // - a controller that never answers a status query: the start-up homing
@@ -138,6 +141,56 @@ TEST_F(MotionReadoutsOnScreen, AFreshStationTicksNoEncoderBoardAndAGoToIsSentOnc
   // 1 inch at 10 threads per inch is 64000 microsteps at divisor 32.
   EXPECT_EQ(xMoves, std::vector<std::string>{"X-64000"}) << "sent again: " << since;
   KeepPicture("settings", "motion_settings_first_start.ppm");
+}
+
+TEST_F(MotionReadoutsOnScreen, ABoardThatReadsNothingIsNamedAndTheMoveIsSentOnce) {
+  qntest::BriskctlPeer peer;
+  ASSERT_EQ(peer.Start(2, {"--axes", "XY"}), "");
+  MakeProgramFolder("/proc/self/exe");
+  std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary)
+      << qntest::StepperStationFile(2, [] { app::MotionControl_Config().encoderBoardPresent = 1; });
+  const qntest::MotionWindowPoints at;
+  const std::string transcript = peer.TranscriptPath();
+  const std::string xPos = "'" + at.PositionField(1) + "'", xTarget = "'" + at.TargetField(1) + "'";
+
+  auto results = Run(
+      std::string(qntest::kMotionWindowHelpers) +
+      "sent() { wc -c < '" + transcript + "'; }\n"
+      // The board's box has the caption "Motion Control", one case away
+      // from the window's.
+      "board_box_now() {\n"
+      "  for w in $(xdotool search --onlyvisible --name 'Motion Control'); do\n"
+      "    [ \"$(xdotool getwindowname \"$w\")\" = 'Motion Control' ] && found=$w && return 0\n"
+      "  done\n"
+      "  return 1\n"
+      "}\n"
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn\n"
+      "if open_window; then\n"
+      "  mark=$(sent); note mark \"$mark\"\n"
+      "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 1.0\n"
+      "  click " + at.Go(1) + "\n"
+      "  if await \"$event_wait\" 'the board box' board_box_now; then\n"
+      "    b=$found; note board_box yes; wait_keys \"$b\"; shot board \"$b\"; xdotool key Return; wait_closed \"$b\"\n"
+      "  fi\n"
+      "  focus \"$m\"\n"
+      "  await \"$event_wait\" 'X to read its target' same_ink " + xPos + " " + xTarget + " && note at_target yes\n"
+      "fi\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n",
+      {"QN_E2E_RUN_AS_PROGRAM=1", "QN_E2E_SESSION_LOG=1"});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "board_box"), "yes") << peer.Transcript() << output;
+  EXPECT_EQ(One(results, "at_target"), "yes") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+  ASSERT_NE(One(results, "mark"), "(none)") << output;
+  const std::string all = peer.Transcript();
+  const size_t mark = static_cast<size_t>(std::stoul(One(results, "mark")));
+  const std::string since = mark < all.size() ? all.substr(mark) : "";
+  EXPECT_EQ(Moves(since), std::vector<std::string>{"X-64000"}) << "sent again: " << since;
+  EXPECT_NE(SessionLog().find("The encoder board reads nothing for axis X:"), std::string::npos) << SessionLog();
+  KeepPicture("board", "motion_board_reads_nothing.ppm");
 }
 
 TEST_F(MotionReadoutsOnScreen, AGoToTargetBeyondTheTravelOrNoNumberIsRefusedNamingTheAxis) {

@@ -604,8 +604,8 @@ TEST_F(StepperCtl, ABoardThatReadsNothingIsSaidAndNoMoveIsSentAgainOnItsWord) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Motion Control");
   EXPECT_EQ(boxes[0].text,
-            "The encoder board reads nothing for axis X: its read-out shows the position the stage controller "
-            "reports, and no move of it is corrected on the board's word.");
+            "The encoder board reads nothing for axis X: the read-out shows the position the stage controller "
+            "reports, and no move is corrected on the board's word.");
 
   // Y's jog: the stop finds the board still where it was.
   plat::test::Answer("messagebox", plat::kIdOk);
