@@ -44,6 +44,7 @@
 namespace app {
 namespace {
 
+constexpr const char* kNotHomed = "The stage controller did not answer: the stage has not been homed.";
 constexpr const char* kMoveInProgress =
     "A \"move\" operation is already taking place.\nTwo \"move\" operations cannot be run at the same time.";
 // The go-to primitive's worker and the completion threads ask for this much;
@@ -403,8 +404,15 @@ void ProgTbxStep_HomeAxes(int stepIndex) {
     MotionControl_SetAxisLimitsEnabled(nullptr, i, 1);
     MotionControl_SetAxisLimitsFlag(i, 1);
   }
+  const int silences = MotionControl_ControllerSilenceCount();
   GoTo(flags, targets);
   WaitAsTheStepSays(s);
+  // A controller that did not answer (it has said so) left the stage short
+  // of its switches: zeroing there would claim a home never reached.
+  if (MotionControl_ControllerSilenceCount() != silences) {
+    ProgTbx_ReportStepError(kNotHomed);
+    return;
+  }
   plat::Sleep(1000);  // the stage settles against its limits; nothing to serve meanwhile
   for (int i = 0; i < AxisCount(); ++i) MotionControl_ZeroAxisPosition(nullptr, i);
   SetCompletionVariable(Completions().home, s);

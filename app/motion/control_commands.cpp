@@ -278,6 +278,7 @@ void OnAxisCommand(Window* window, unsigned id) {
     if (AnyJogRuns() || MotionControl_IsDisplacementRunning() != 0) return;
     if (ConditionsForbid(axis) || InputsStopMotion(window)) return;
     if (AxisLocked(axis)) return Status(kLock);
+    if (MotionControl_CheckGoToFields(window, axis) != 1) return;
     StartLiveVideo();
     MotionControl_ClearDisplacementAbortFlag();
     MotionControl_ClearAbortFlag();
@@ -333,6 +334,7 @@ void MotionControl_OnWindowCommand(Window* window, unsigned id) {
       CloseCrossSectionWindows();
       if (InputsStopMotion(window) || AnyJogRuns()) return;
       if (OperatorModeOn() && OperatorMode_State().permissions.disableGoAll != 0) return Status(kOperatorMode);
+      if (MotionControl_CheckGoToFields(window, -1) != 1) return;
       MotionControl_ClearAbortFlag();
       StartLiveVideo();
       return MotionControl_StartGoToPosition(window, 1, nullptr, 0, 1);

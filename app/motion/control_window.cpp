@@ -479,6 +479,21 @@ void MotionControl_ReadGoToTargets(float* targets) {
   ReadTargetsHere(targets);
 }
 
+int MotionControl_CheckGoToFields(plat::Window* owner, int axis) {
+  const int first = axis < 0 ? 0 : axis, last = axis < 0 ? MotionControl_ConfiguredAxisCount() - 1 : axis;
+  for (int i = first; i <= last; ++i) {
+    plat::Window* field = Control(kMcwTargetBase + i + 1);
+    if (!field) continue;
+    std::string text = plat::GetWindowText(field);
+    const std::optional<float> value = ParseTarget(i, text);
+    if (value && MotionControl_IsTargetWithinTravel(i, *value) == 1) continue;
+    if (text.size() > kGoToTextLimit) text.resize(kGoToTextLimit);
+    MotionControl_SayTargetRefused(owner, i, text);
+    return 0;
+  }
+  return 1;
+}
+
 void MotionControl_ShowGoToTargets(const float* targets) {
   plat::Window* w = S().window.load();
   if (!w || !targets) return;

@@ -55,6 +55,11 @@ void MotionControl_ShowPositions();
 // (float[20]) and shown from them.
 void MotionControl_ReadGoToTargets(float* targets);
 void MotionControl_ShowGoToTargets(const float* targets);
+// Before a Go or Go All sends anything: the "Go To..." field of `axis` (-1:
+// of every configured axis) must hold a finite number within the axis'
+// travel; the first that does not is named to the user and 0 returned.
+// GUI thread.
+int MotionControl_CheckGoToFields(plat::Window* owner, int axis);
 
 // Start-up, shut-down and the main menu's enabling.
 void MotionControl_InitWindowModule();

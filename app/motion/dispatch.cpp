@@ -40,6 +40,7 @@ struct DispatchState {
   std::atomic<float> periodApplied{1.0f};  // seconds
   std::atomic<int> pollGuard{1};           // 0 while a tick runs
   std::atomic<int> stopAllRequests{0};
+  std::atomic<int> controllerSilences{0};
 };
 
 DispatchState& State() {
@@ -131,6 +132,8 @@ int MotionControl_IsReadingPosition() { return State().reading.load(); }
 
 int MotionControl_HoldPositionReads() { return TakeReadGate() ? 1 : 0; }
 void MotionControl_ReleasePositionReads() { ReleaseReadGate(); }
+int MotionControl_ControllerSilenceCount() { return State().controllerSilences.load(); }
+void MotionControl_CountControllerSilence() { State().controllerSilences.fetch_add(1); }
 int MotionControl_ReadGateWaitsForTest() { return State().gateWaits.load(); }
 unsigned MotionControl_PollIntervalMsForTest() { return State().timerIntervalMs.load(); }
 

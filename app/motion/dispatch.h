@@ -81,6 +81,12 @@ void MotionControl_SetSliceCaptureAbort(void (*abort)());
 // How many times Stop All was asked for since start-up: a worker that sees
 // it change knows its move was stopped.
 int MotionControl_StopAllRequestCount();
+// How many moves ended because the controller did not answer within its
+// time-out since start-up (the driver says so to the user and counts it
+// here): a homing that sees the count change does not take the stage for
+// homed.
+int MotionControl_ControllerSilenceCount();
+void MotionControl_CountControllerSilence();
 // Test seam: how many passes waiters for the read gate have made.
 int MotionControl_ReadGateWaitsForTest();
 // The period the position poll's timer was last started with, in

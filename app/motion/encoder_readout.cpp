@@ -171,6 +171,15 @@ void SetXY(int axis, float value, float yReference, int adjustX) {
   MotionControl_StoreAxisPosition(kX, x);
 }
 
+// `axes`: "axis X" or "axes X, Y, Z".
+void SayBoardReadsNothing(plat::Window* owner, const std::string& axes) {
+  const std::string text = "The encoder board reads nothing for " + axes +
+                           ": the read-out shows the position the stage controller reports, and no move is "
+                           "corrected on the board's word.";
+  App_MessageBox(owner, text.c_str(), "Motion Control", 0);
+  StatusLines_PostOwn(text);
+}
+
 void SayFileError(const char* what, const std::string& path) {
   const std::string text = std::string(what) + " \"" + path + "\"";
   App_MessageBox(App_MainWindow(), text.c_str(), "ERROR!", 0);
@@ -186,11 +195,26 @@ void MotionControl_InitEncoderBoardReadout(plat::Window* owner) {
     return;
   const int axes = c.axisCount < 0 ? 0 : c.axisCount > kMaxAxes ? kMaxAxes : c.axisCount;
   for (int axis = 0; axis < axes; ++axis) GiveBoardTheAxis(axis);
-  DigitalIO_LoadCbwLibrary(owner);
+  if (DigitalIO_LoadCbwLibrary(owner) != 1) {
+    std::string letters;
+    for (int axis = 0; axis < axes; ++axis) {
+      if (!HasEncoder(axis) || c.encoderBoardKind >= 2 || MotionControl_IsBoardSilent(axis) == 1) continue;
+      MotionControl_SetBoardSilent(axis, 1);
+      letters += (letters.empty() ? "" : ", ") + std::string(1, MotionControl_AxisRecord(axis).name);
+    }
+    if (!letters.empty()) SayBoardReadsNothing(owner, "axes " + letters);
+    return;
+  }
   if (c.encoderBoardKind == 0) DigitalIO_ConfigurePciQuadChannels(owner);
   else if (c.encoderBoardKind == 1) DigitalIO_ConfigureUsbQuadChannels(owner);
   MotionControl_StartPositionPolling();
   r.initialised.store(1);
+}
+
+void MotionControl_ReportBoardReadsNothing(plat::Window* owner, int axis) {
+  if (!InRange(axis) || MotionControl_IsBoardSilent(axis) == 1) return;
+  MotionControl_SetBoardSilent(axis, 1);
+  SayBoardReadsNothing(owner, std::string("axis ") + MotionControl_AxisRecord(axis).name);
 }
 
 void MotionControl_ConfigureEncoderBoardChannel(plat::Window* owner, int axis) {

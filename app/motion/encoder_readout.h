@@ -22,8 +22,14 @@ namespace app {
 // Start-up, inside the controller initialisation: with the stage hardware
 // and the encoder board present and an encoder axis to poll, gives the
 // board the axes' channels, loads the board library, configures the
-// channels for the board kind and starts the position poll. Once.
+// channels for the board kind and starts the position poll. Once. A board
+// library that does not load is a board that does not answer: every
+// encoder axis is reported silent and nothing is polled.
 void MotionControl_InitEncoderBoardReadout(plat::Window* owner);
+// An axis the board was found to read nothing for: marks it silent (the
+// stage model) and says so once, naming the axis; its read-out comes from
+// the controller from then on.
+void MotionControl_ReportBoardReadsNothing(plat::Window* owner, int axis);
 // One axis' channel (the multi-magnification lens' axis).
 void MotionControl_ConfigureEncoderBoardChannel(plat::Window* owner, int axis);
 // Shut-down: stops the poll and frees the board library.

@@ -356,6 +356,10 @@ void MotionToolbox_GoToButton(plat::Window* owner, int index) {
     return;
   if (InputMonitoring_IsStopMotionActive() != 0)
     return Error(owner, "I/O Conditions are currently preventing stage motion.");
+  // A stored position may come from a hand-edited file.
+  for (int axis = 0; axis < MotionControl_ConfiguredAxisCount(); ++axis)
+    if (MotionControl_IsTargetWithinTravel(axis, entry.values[axis]) != 1)
+      return MotionControl_SayTargetRefused(owner, axis, plat::FormatC("%g", static_cast<double>(entry.values[axis])));
   MotionControl_ClearAbortFlag();
   float targets[kToolboxEntryCount];
   std::copy(std::begin(entry.values), std::end(entry.values), targets);

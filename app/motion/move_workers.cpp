@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "acquisition/acquisition.h"
+#include "common/msgbox.h"
 #include "common/session.h"
 #include "motion/control_window.h"
 #include "motion/dc_motor.h"
@@ -31,6 +32,7 @@
 #include "motion/stage_driver.h"
 #include "stagestate/stage_model.h"
 #include "platform/clock.h"
+#include "platform/numbers.h"
 #include "platform/threads.h"
 #include "platform/window.h"
 #include "settings/units.h"
@@ -328,6 +330,12 @@ struct HomingRequest {
   int zeroAfterHoming = 0;
 };
 
+// The homing travel in the axis' current unit.
+float HomingTravel(const StageAxisRecord& axis) {
+  return axis.rotary != 0 ? kHomingTravelRotary * Units_GetAngleFactor(Units_GetAngleUnit())
+                          : kHomingTravelLinear * Units_GetLinearFactor(Units_GetLinearUnit());
+}
+
 void StartLiveVideoIfAsked(int startLiveVideo) {
   if (startLiveVideo == 1 && !Acquisition_IsLiveVideoOn()) Acquisition_StartLiveVideo();
 }
@@ -337,11 +345,11 @@ void StartLiveVideoIfAsked(int startLiveVideo) {
 void HomingWorker(const HomingRequest& r) {
   const int count = MotionControl_ConfiguredAxisCount();
   const int stopsBefore = MotionControl_StopAllRequestCount();
+  const int silencesBefore = MotionControl_ControllerSilenceCount();
   FloatAxes targets{};
   for (int i = 0; i < count; ++i) {
     const StageAxisRecord& axis = MotionControl_AxisRecord(i);
-    const float travel = axis.rotary != 0 ? kHomingTravelRotary * Units_GetAngleFactor(Units_GetAngleUnit())
-                                          : kHomingTravelLinear * Units_GetLinearFactor(Units_GetLinearUnit());
+    const float travel = HomingTravel(axis);
     const float position = MotionControl_GetAxisPosition(i);
     // Polarity 2 (and any other value) homes in place.
     targets[static_cast<size_t>(i)] = axis.homePolarity == 0   ? position + travel
@@ -370,9 +378,11 @@ void HomingWorker(const HomingRequest& r) {
     while (MotionControl_IsMoving()) WaitPass();
   }
 
-  // A stop (Stop All, the watchdog) leaves the axes short of their
-  // switches: zeroing them there would show a home they never reached.
-  const bool stopped = MotionControl_StopAllRequestCount() != stopsBefore || MotionControl_WatchdogTripped() == 1;
+  // A stop (Stop All, the watchdog) or a controller that does not answer
+  // leaves the axes short of their switches: zeroing them there would show
+  // a home they never reached.
+  const bool stopped = MotionControl_StopAllRequestCount() != stopsBefore || MotionControl_WatchdogTripped() == 1 ||
+                       MotionControl_ControllerSilenceCount() != silencesBefore;
   if (r.zeroAfterHoming == 1 && !stopped) {
     // The axes settle against their switches before they are zeroed.
     plat::Sleep(kSettleBeforeZeroMs);
@@ -485,6 +495,18 @@ void MotionControl_StartHoming(plat::Window* owner, int sequenceAllowed, int sta
 }
 
 int MotionControl_IsHoming() { return S().homing.load(); }
+
+int MotionControl_IsTargetWithinTravel(int axis, double target) {
+  if (axis < 0 || axis >= kMaxAxes || !std::isfinite(target)) return 0;
+  return std::fabs(target) <= static_cast<double>(HomingTravel(MotionControl_AxisRecord(axis))) ? 1 : 0;
+}
+
+void MotionControl_SayTargetRefused(plat::Window* owner, int axis, const std::string& what) {
+  if (axis < 0 || axis >= kMaxAxes) return;
+  const std::string text = plat::FormatC("Axis %c: \"%s\" is not a target within the axis' travel; nothing is sent.",
+                                         MotionControl_AxisRecord(axis).name, what.c_str());
+  App_MessageBox(owner, text.c_str(), "ERROR!", 0);
+}
 
 void MotionControl_AbortRunningMoves() {
   if (S().moving.load() == 1) S().motionAborted.store(1);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window.h"
 
@@ -45,8 +46,19 @@ int MotionControl_IsDisplacementRunning();
 void MotionControl_ClearDisplacementAbortFlag();
 int MotionControl_IsDisplacementAborted();
 
+// A homing ends without zeroing when Stop All, the watchdog or a
+// controller that does not answer ended its move.
 void MotionControl_StartHoming(plat::Window* owner, int sequenceAllowed, int startLiveVideo, int zeroAfterHoming);
 int MotionControl_IsHoming();
+
+// Whether a target typed or stored for `axis` is one to send: a finite
+// number within the axis' travel, that is within the homing travel (longer
+// than any stroke: 2 m for a linear axis, 540 degrees for a rotary one) of
+// the zero, in the axis' current unit.
+int MotionControl_IsTargetWithinTravel(int axis, double target);
+// Tells the user that `what` (the target as typed or stored) is refused
+// for `axis`, naming the axis.
+void MotionControl_SayTargetRefused(plat::Window* owner, int axis, const std::string& what);
 
 // Stop All's half: raises the abort flag of each kind whose worker runs.
 void MotionControl_AbortRunningMoves();

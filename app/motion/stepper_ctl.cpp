@@ -8,6 +8,7 @@
 // (the go-to worker is the only writer during a move).
 #include "motion/stepper_ctl.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,8 @@
 #include "motion/move_workers.h"
 #include "motion/program_hooks.h"
 #include "stagestate/stage_model.h"
+#include "platform/clock.h"
+#include "platform/numbers.h"
 #include "platform/serial.h"
 #include "platform/window.h"
 #include "settings/units.h"
@@ -65,6 +69,7 @@ struct AxisState {
   std::atomic<float> velocity{1.0f};   // rev/s, after the velocity limit
   std::atomic<float> jogBase{1.0f};    // position when the jog started
   std::atomic<int32_t> jogging{0};
+  std::atomic<float> jogBoardCount{0.0f};  // the board's count when the jog started
   std::atomic<float> stepsPerMetre{0.0f};
 };
 
@@ -93,7 +98,8 @@ AxisState& Axis(int axis) { return S().axes[static_cast<size_t>(axis)]; }
 // Axes whose position the encoder board gives; the controller is not asked
 // for them.
 bool HasBoardFeedback(int axis) {
-  return MotionControl_AxisRecord(axis).hasEncoder == 1 && MotionControl_Config().encoderBoardPresent == 1;
+  return MotionControl_AxisRecord(axis).hasEncoder == 1 && MotionControl_Config().encoderBoardPresent == 1 &&
+         MotionControl_IsBoardSilent(axis) == 0;
 }
 
 // Truncation towards zero in 64 bits; NaN gives 0, values beyond the range
@@ -225,6 +231,95 @@ bool OpenConfigured(plat::Window* owner, plat::SerialPort& port, const std::stri
   return true;
 }
 
+// The microsteps of a relative move (the motor turns against the position
+// for a positive sign and polarity); nothing when the controller's 32-bit
+// count cannot hold them (or they are no number).
+std::optional<int> MoveSteps(int axis, float delta, float stepsPerUnit) {
+  const StageAxisRecord& r = MotionControl_AxisRecord(axis);
+  const double n = static_cast<double>(MotionControl_GetAxisDirectionSign(axis)) * -1.0 *
+                   static_cast<double>(r.motorPolarity) * static_cast<double>(delta) *
+                   static_cast<double>(stepsPerUnit) * static_cast<double>(Axis(axis).divisor.load());
+  if (!(n > -2147483649.0 && n < 2147483648.0)) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+// Sends one relative move; the microsteps sent, or nothing when none was
+// (a move that does not fit is not sent at all).
+std::optional<int> SendMove(plat::Window* owner, int axis, float delta, float stepsPerUnit) {
+  if (MotionControl_IsDisplacementAborted() == 1) return std::nullopt;
+  const std::optional<int> steps = MoveSteps(axis, delta, stepsPerUnit);
+  if (!steps) return std::nullopt;
+  if (!Exchange(owner, Format(*steps >= 0 ? "%c+%d\n" : "%c%d\n", Letter(axis), *steps))) return std::nullopt;
+  return steps;
+}
+
+// The distance in current units that `counter` microsteps of a move
+// stand for: the inverse of MoveSteps.
+double MovedBy(int axis, int counter, float stepsPerUnit) {
+  const double perUnit = static_cast<double>(MotionControl_GetAxisDirectionSign(axis)) * -1.0 *
+                         static_cast<double>(MotionControl_AxisRecord(axis).motorPolarity) *
+                         static_cast<double>(stepsPerUnit) *
+                         static_cast<double>(Axis(axis).divisor.load());
+  if (!(std::fabs(perUnit) > 1e-10)) return 0.0;
+  return static_cast<double>(counter) / perUnit;
+}
+
+enum class AxisStatus { kStopped, kMoving, kSilent };
+
+// A status query that tells an unanswered one apart (a closed port reads
+// stopped).
+AxisStatus QueryStatus(plat::Window* owner, int axis) {
+  if (S().open.load() != 1) return AxisStatus::kStopped;
+  int status = 0;
+  if (!Exchange(owner, Format("%c^\n", Letter(axis)), &status)) return AxisStatus::kSilent;
+  return status != 0 ? AxisStatus::kMoving : AxisStatus::kStopped;
+}
+
+enum class MoveEnd { kIdle, kStopped, kSilent, kTimedOut };
+
+// Polls until every configured axis is stopped (a sweep starts again from
+// the first axis whenever one still moves), Stop All or the watchdog ends
+// the wait, the controller leaves a query unanswered or the deadline passes.
+MoveEnd WaitMoveEnd(plat::Window* owner, uint64_t deadline) {
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount();) {
+    if (Watchdog() || Aborted()) return MoveEnd::kStopped;
+    if (plat::GetTickCount64() >= deadline) return MoveEnd::kTimedOut;
+    switch (QueryStatus(owner, i)) {
+      case AxisStatus::kMoving: i = 0; break;
+      case AxisStatus::kStopped: ++i; break;
+      case AxisStatus::kSilent: return MoveEnd::kSilent;
+    }
+  }
+  return MoveEnd::kIdle;
+}
+
+// How long `steps` microsteps take at the axis' velocity, in milliseconds
+// (0 when the velocity gives no time).
+uint64_t MoveTimeMs(int axis, int steps) {
+  const AxisState& a = Axis(axis);
+  const double rate = static_cast<double>(a.velocity.load()) * kFullStepsPerRev * static_cast<double>(a.divisor.load());
+  if (!(rate > 0.0)) return 0;
+  const double ms = std::fabs(static_cast<double>(steps)) * 1000.0 / rate;
+  return ms < 1e12 ? static_cast<uint64_t>(ms) : static_cast<uint64_t>(1e12);
+}
+
+// A move whose controller went quiet: the user is told (the move is not
+// taken as done), the dispatch counts it, and a controller that still
+// reports motion after the time-out is told to stop.
+void ReportNoAnswer(plat::Window* owner, MoveEnd end) {
+  if (end == MoveEnd::kTimedOut) StepperCtl_StopAll(owner);
+  MotionControl_CountControllerSilence();
+  std::string text = "The stage controller on " + S().name + " does not answer";
+  text += end == MoveEnd::kTimedOut ? ": the move has not ended within its time-out." : ".";
+  App_MessageBox(owner, text.c_str(), kCaption, 0);
+}
+
+void ReportUnsentMove(plat::Window* owner, int axis, float target) {
+  const std::string text = plat::FormatC("Axis %c: the move to %g does not fit the controller's count and is not sent.",
+                                         Letter(axis), static_cast<double>(target));
+  App_MessageBox(owner, text.c_str(), "ERROR!", 0);
+}
+
 }  // namespace
 
 void StepperCtl_Initialize(plat::Window* owner) {
@@ -345,15 +440,7 @@ void StepperCtl_SetVelocity(plat::Window* owner, int axis, float velocity, int f
 }
 
 void StepperCtl_MoveRelative(plat::Window* owner, int axis, float delta, float stepsPerUnit) {
-  if (!InRange(axis) || MotionControl_IsDisplacementAborted() == 1) return;
-  const StageAxisRecord& r = MotionControl_AxisRecord(axis);
-  const double n = static_cast<double>(MotionControl_GetAxisDirectionSign(axis)) * -1.0 *
-                   static_cast<double>(r.motorPolarity) * static_cast<double>(delta) *
-                   static_cast<double>(stepsPerUnit) * static_cast<double>(Axis(axis).divisor.load());
-  // A move the controller's 32-bit count cannot hold is not sent at all.
-  if (!(n > -2147483649.0 && n < 2147483648.0)) return;
-  const int steps = static_cast<int>(n);
-  Exchange(owner, Format(steps >= 0 ? "%c+%d\n" : "%c%d\n", Letter(axis), steps));
+  if (InRange(axis)) SendMove(owner, axis, delta, stepsPerUnit);
 }
 
 int StepperCtl_IsAxisMoving(plat::Window* owner, int axis) {
@@ -382,8 +469,12 @@ void StepperCtl_StartJog(plat::Window* owner, int axis, int direction) {
   const char c = Letter(axis);
   const int speed = ClampToInt(
       Truncate64(static_cast<double>(a.velocity.load()) * kFullStepsPerRev * static_cast<double>(a.divisor.load())));
-  if (!HasBoardFeedback(axis)) Exchange(owner, Format("%cO\n", c));
+  // The counter follows the jog of every axis: for one the board reads it
+  // shows whether the board reads anything.
+  Exchange(owner, Format("%cO\n", c));
+  if (HasBoardFeedback(axis)) MotionControl_ReadCorrectedAxisPosition(axis, 0);
   a.jogBase.store(MotionControl_GetAxisPosition(axis));
+  a.jogBoardCount.store(MotionControl_GetEncoderBoardCount(axis));
   // The motor turns against the position for a positive sign and polarity.
   const float g = MotionControl_GetAxisDirectionSign(axis) * MotionControl_AxisRecord(axis).motorPolarity;
   const bool minus = direction == 1 ? g > 0.0f : !(g > 0.0f);
@@ -396,9 +487,19 @@ void StepperCtl_StopAxis(plat::Window* owner, int axis) {
   if (!InRange(axis)) return;
   const char c = Letter(axis);
   if (!Exchange(owner, Format("%c@\n", c))) return;
-  if (HasBoardFeedback(axis)) return;
+  AxisState& a = Axis(axis);
+  const bool board = HasBoardFeedback(axis);
+  if (board && a.jogging.load() != 1) return;
   int counter = 0;
   if (!Exchange(owner, Format("%cZ\n", c), &counter)) return;
+  if (board) {
+    // The board keeps the read-out unless its count stood still while the
+    // controller's moved.
+    a.jogging.store(0);
+    MotionControl_ReadCorrectedAxisPosition(axis, 0);
+    if (counter == 0 || MotionControl_GetEncoderBoardCount(axis) != a.jogBoardCount.load()) return;
+    MotionControl_ReportBoardReadsNothing(owner, axis);
+  }
   PositionFromCounter(axis, counter);
   Axis(axis).jogging.store(0);
   // Where the axis stopped is a new position: nothing else would show it.
@@ -421,6 +522,13 @@ void StepperCtl_ReadPosition(plat::Window* owner, int axis) {
   MotionControl_ShowPositions();
 }
 
+// The read-outs show only what the stage reports: each pass zeroes the
+// step counter of every axis it moves and reads it back once the axes
+// stop; a counter that went the whole way confirms the target, and a
+// stopped, cut-short or unsent move shows where the axis is instead. An axis the encoder board reads is corrected on the
+// board's count, unless the count stood still while the controller moved
+// the axis: then the board reads nothing, which is said, and the axis is
+// not moved again on its word.
 void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets,
                             const int32_t* correctionFlags, const float* velocities) {
   const int count = MotionControl_ConfiguredAxisCount();
@@ -441,6 +549,10 @@ void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const
 
   for (int pass = 0;;) {
     if (Aborted()) return;
+    std::array<std::optional<int>, kMaxAxes> sent{};
+    std::array<float, kMaxAxes> passStart{}, boardCount{};
+    std::array<float, kMaxAxes> stepsPerUnit{};
+    uint64_t longestMs = 0;
     for (int i = 0; i < count; ++i) {
       if (!moved(i)) continue;
       const double k = Axis(i).stepsPerMetre.load();
@@ -453,28 +565,55 @@ void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const
         if (std::fabs(std::trunc(left)) < kFineCorrectionMicrosteps)
           StepperCtl_SetVelocity(owner, i, velocities[i], 1);
       }
-      StepperCtl_MoveRelative(owner, i, static_cast<float>(delta[i]),
-                              static_cast<float>(k / static_cast<double>(MotionControl_UnitFactor(i))));
-    }
-    StepperCtl_WaitAllIdle(owner);
-
-    // The controller cannot say where an axis without board feedback is:
-    // after the first pass it is taken to be at its target.
-    if (pass == 0) {
-      bool changed = false;
-      for (int i = 0; i < count; ++i) {
-        if (!moved(i) || HasBoardFeedback(i)) continue;
-        const float target = static_cast<float>(absolute[i]);
-        if (MotionControl_GetAxisPosition(i) != target) changed = true;
-        MotionControl_StoreAxisPosition(i, target);
+      stepsPerUnit[i] = static_cast<float>(k / static_cast<double>(MotionControl_UnitFactor(i)));
+      passStart[i] = MotionControl_GetAxisPosition(i);
+      boardCount[i] = MotionControl_GetEncoderBoardCount(i);
+      const std::optional<int> steps = MoveSteps(i, static_cast<float>(delta[i]), stepsPerUnit[i]);
+      if (!steps) {
+        if (pass == 0) ReportUnsentMove(owner, i, static_cast<float>(absolute[i]));
+        continue;
       }
-      if (changed) MotionControl_ShowPositions();
+      // The counter measures this pass alone.
+      if (*steps != 0 && !Exchange(owner, Format("%cO\n", Letter(i)))) continue;
+      sent[i] = SendMove(owner, i, static_cast<float>(delta[i]), stepsPerUnit[i]);
+      if (sent[i]) longestMs = std::max(longestMs, MoveTimeMs(i, *sent[i]));
     }
+    const MoveEnd end = WaitMoveEnd(owner, plat::GetTickCount64() + longestMs + MotionControl_StageWaitLimitMs());
+    if (end == MoveEnd::kSilent || end == MoveEnd::kTimedOut) return ReportNoAnswer(owner, end);
 
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+      if (!sent[i]) continue;
+      float position = static_cast<float>(absolute[i]);
+      if (S().open.load() != 1) {
+        // No controller on the line (no stage hardware, or the port closed
+        // meanwhile): the program keeps the positions itself.
+        if (HasBoardFeedback(i)) continue;
+      } else {
+        if (*sent[i] == 0) continue;
+        int counter = 0;
+        if (!Exchange(owner, Format("%cZ\n", Letter(i)), &counter)) return ReportNoAnswer(owner, MoveEnd::kSilent);
+        if (HasBoardFeedback(i)) {
+          MotionControl_ReadCorrectedAxisPosition(i, 0);
+          if (counter == 0 || MotionControl_GetEncoderBoardCount(i) != boardCount[i]) continue;
+          MotionControl_ReportBoardReadsNothing(owner, i);
+        }
+        // A counter that went the whole way confirms the target (to within
+        // the microstep the move was truncated to); one short of it shows
+        // where the axis stopped.
+        if (counter != *sent[i])
+          position = static_cast<float>(static_cast<double>(passStart[i]) + MovedBy(i, counter, stepsPerUnit[i]));
+      }
+      if (MotionControl_GetAxisPosition(i) != position) changed = true;
+      MotionControl_StoreAxisPosition(i, position);
+    }
+    if (changed) MotionControl_ShowPositions();
+
+    // Only the board's count can say that an axis fell short: an axis the
+    // controller alone counts has gone where its counter says.
     bool converged = true;
     for (int i = 0; i < count; ++i) {
-      if (moved(i) && correctionFlags[i] == 1) {
-        if (MotionControl_AxisRecord(i).hasEncoder == 1) MotionControl_ReadCorrectedAxisPosition(i, 0);
+      if (moved(i) && correctionFlags[i] == 1 && HasBoardFeedback(i)) {
         delta[i] = absolute[i] - static_cast<double>(MotionControl_GetAxisPosition(i));
         const double tolerance = static_cast<double>(MotionControl_UnitFactor(i)) *
                                  static_cast<double>(MotionControl_ActiveAxisSettings(i).convergenceTolerance);

@@ -42,7 +42,11 @@ void StepperCtl_SetVelocity(plat::Window* owner, int axis, float velocity, int f
 // per unit.
 void StepperCtl_MoveRelative(plat::Window* owner, int axis, float delta, float stepsPerUnit);
 // direction 1: towards increasing positions. While an axis without the
-// encoder board's feedback jogs, its read-out follows its step counter.
+// encoder board's feedback jogs, its read-out follows its step counter. The
+// stop of a jog the board reads compares the board's count with the
+// counter: a board that stood still while the counter moved reads nothing
+// (MotionControl_ReportBoardReadsNothing), and the counter gives the
+// read-out.
 void StepperCtl_StartJog(plat::Window* owner, int axis, int direction);
 // A stop, a position read and a status query ask the controller for a
 // number. A query is asked up to three times (once while the controller has
@@ -60,7 +64,12 @@ void StepperCtl_WaitAllIdle(plat::Window* owner);
 // character, held at the ends of int; a reply shorter than three
 // characters reads 0.
 int StepperCtl_ReplyNumber(const char* reply);
-// The move workers' primitives (arrays of 20 entries).
+// The move workers' primitives (arrays of 20 entries). The go-to shows
+// where the step counters say the axes went, corrects only on a board that
+// reads, and reports a controller that does not answer within the move's
+// time (its own time plus MotionControl_StageWaitLimitMs) without taking
+// the move as done; a move that does not fit the controller's count is
+// reported and not sent.
 void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets,
                             const int32_t* correctionFlags, const float* velocities);
 void StepperCtl_Displace(plat::Window* owner, int axis, float target, float velocity, const float* positions);

@@ -14,6 +14,7 @@
 #include "common/placement.h"
 #include "common/session.h"
 #include "io/illumination.h"
+#include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
 #include "motion/move_progress.h"
 #include "motion/move_workers.h"
@@ -37,6 +38,7 @@ constexpr const char* kHomingText =
     "The system is going to its home position.\nCancel stops the stage; the program then starts without homing.";
 constexpr const char* kNotHomedText =
     "The homing was cancelled and the stage stopped where it stood.\nThe stage has not been homed.";
+constexpr const char* kNoAnswerText = "The stage controller did not answer.\nThe stage has not been homed.";
 constexpr const char* kNotHomedCaption = "Stage Homing";
 // The tool's images need room to search around the traced shape.
 constexpr float kSearchRangeFactor = 5.0f;
@@ -141,11 +143,15 @@ void QNPS_HomeStage(plat::Window* owner) {
     }
     velocities[i] = MotionControl_ActiveAxisSettings(axis).velocity;
   }
+  const int silencesBefore = MotionControl_ControllerSilenceCount();
   MotionControl_StartAllAxisGoTo(owner, moveFlags.data(), targets.data(), correctionFlags.data(), velocities.data());
   // Two metres at a slow velocity take minutes: the wait shows itself and
-  // may be cancelled, and the start-up goes on without the homing.
+  // may be cancelled, and the start-up goes on without the homing. A
+  // controller that did not answer (it has said so) did not home either.
   if (MotionControl_WaitForMoveEndShowingProgress(owner, kHomingText) == 0)
     App_MessageBox(owner, kNotHomedText, kNotHomedCaption, plat::kMbOk | plat::kMbIconWarning);
+  else if (MotionControl_ControllerSilenceCount() != silencesBefore)
+    App_MessageBox(owner, kNoAnswerText, kNotHomedCaption, plat::kMbOk | plat::kMbIconWarning);
 }
 
 int QNPS_Startup(plat::Window* owner) {

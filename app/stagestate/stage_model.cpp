@@ -18,6 +18,7 @@ struct StageModel {
   std::array<int32_t, kMaxAxes> sequence{};
   std::array<std::atomic<int>, kMaxAxes> locks{};
   std::array<std::atomic<int>, kMaxAxes> connected{};
+  std::array<std::atomic<int>, kMaxAxes> boardSilent{};
   // Plain floats so that the GUI thread's readers keep their pointer; every
   // access from here on is atomic.
   alignas(std::atomic_ref<float>::required_alignment) float positions[kMaxAxes] = {};
@@ -76,6 +77,7 @@ void MotionControl_SetDefaultStageModel() {
     a.driveSocket = -1;
     a.limitSwitches = 0;
     m.connected[k].store(0);
+    m.boardSilent[k].store(0);
     m.config.axisVelocityLimitOn[k] = 0;
     m.config.axisVelocityLimit[k] = 5.0f;
     m.locks[k].store(0);
@@ -150,7 +152,14 @@ int MotionControl_BoardCountsAxis(int axis) {
   if (!InRange(axis)) return 0;
   const MotionControlConfig& c = Model().config;
   return c.encoderBoardPresent == 1 && (c.encoderBoardKind == 0 || c.encoderBoardKind == 1) &&
-         Model().axes[static_cast<size_t>(axis)].hasEncoder == 1;
+         Model().axes[static_cast<size_t>(axis)].hasEncoder == 1 && MotionControl_IsBoardSilent(axis) == 0;
+}
+
+int MotionControl_IsBoardSilent(int axis) {
+  return InRange(axis) ? Model().boardSilent[static_cast<size_t>(axis)].load() : 0;
+}
+void MotionControl_SetBoardSilent(int axis, int silent) {
+  if (InRange(axis)) Model().boardSilent[static_cast<size_t>(axis)].store(silent);
 }
 
 }  // namespace app

@@ -41,7 +41,10 @@ struct MotionControlConfig {
   int32_t motorControllerPresent = 1;
   int32_t controllerType = kControllerAmpDrives;
   int32_t comPort = 1;
-  int32_t encoderBoardPresent = 1;
+  // A station has no encoder board until one is configured: a board that
+  // is not there reads 0 for ever, and a move corrected on its word never
+  // arrives.
+  int32_t encoderBoardPresent = 0;
   int32_t encoderBoardNumber = 0;
   int32_t encoderBoardKind = 0;  // 0 PCI-QUAD04, 1 USB-QUAD08, 2 the controller's own inputs
   int32_t axisCount = 3;
@@ -141,7 +144,16 @@ int MotionControl_AnyAxisCanAutoFocus();
 void MotionControl_ResetDerivedAxisFlagsForTest();
 
 // 1 when the quadrature encoder board counts this axis (board present, kind
-// 0 or 1, the axis has an encoder).
+// 0 or 1, the axis has an encoder, and the board has not been found to read
+// nothing for it).
 int MotionControl_BoardCountsAxis(int axis);
+
+// An encoder board that is configured but reads nothing for an axis (its
+// library is missing, or its count stood still while the controller moved
+// the axis): from then on the axis' read-out comes from the controller and
+// no move is corrected on the board's word. Cleared with the stage model's
+// defaults.
+int MotionControl_IsBoardSilent(int axis);
+void MotionControl_SetBoardSilent(int axis, int silent);
 
 }  // namespace app

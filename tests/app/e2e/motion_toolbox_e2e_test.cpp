@@ -237,7 +237,8 @@ TEST_F(MotionToolboxOnScreen, ClosingWhileAButtonsMoveStillRunsEndsCleanly) {
     file << "Quarnel(r) ZoZuza\nVersion 17.06(r) 21/May./2025\n";
     for (int entry = 0; entry < 20; ++entry) {
       file << (entry == 0 ? "Far" : "") << "\n";
-      for (int axis = 0; axis < 20; ++axis) file << (entry == 0 && axis == 0 ? "100.0" : "0.0") << "\n";
+      // 70 inches: within the axis' travel, minutes away on the simulator.
+      for (int axis = 0; axis < 20; ++axis) file << (entry == 0 && axis == 0 ? "70.0" : "0.0") << "\n";
     }
     file << "10\n";
   }

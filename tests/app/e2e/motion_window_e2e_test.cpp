@@ -78,9 +78,10 @@ TEST_F(MotionWindowOnScreen, GoSetZeroStopAllAndItsPlaceOnTheStepper) {
       "  click " + at.SetZero(2) + "\n"
       "  await \"$event_wait\" 'X to read 0' same_ink " + xPos + " " + yTarget + " && note x_zero yes\n"
       "  same_ink " + yPos + " " + yTarget + " && note y_zero yes\n"
-      // A long move, then "Stop All": the escape goes out.
+      // A long move (70 inches, within the axis' travel), then "Stop All":
+      // the escape goes out.
       "  mark=$(sent)\n"
-      "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 100\n"
+      "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 70\n"
       "  click " + at.Go(1) + "\n"
       "  await \"$event_wait\" 'the long move' sent_since \"$mark\" 'X[-+][0-9]'\n"
       "  mark=$(sent)\n"

@@ -123,12 +123,13 @@ TEST_F(StageConfigOnScreen, FirstStartAsksForTheStageAndWritesItsFile) {
                 ignored);
 
   // What OK wrote (the last start's edit aside): hardware, controller and
-  // port present, the encoder board, board 0, 2 axes; "None"; the overlay
+  // port present, no encoder board (none is ticked at a first start),
+  // board 0, 2 axes; "None"; the overlay
   // step's axis never kept, then the tracking axes x 0 and y 1.
   const std::vector<std::string> lines = Lines(qntest::ReadAll(program_ / "qnZoZuza.mc"));
   ASSERT_EQ(lines.size(), 6u + 140 + 20 + 1 + 20 + 1 + 60 + 40 + 20 + 20 + 4 + 20 + 20 + 40 + 1 + 2);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 6),
-            (std::vector<std::string>{"1", "1", "1", "0", "2"}));
+            (std::vector<std::string>{"1", "1", "0", "0", "2"}));
   EXPECT_EQ(lines[6 + 140 + 20], "4");
   EXPECT_EQ(lines[11], "X");
   EXPECT_EQ(lines[8], "0.00000100000000000000");  // 1 micron per count

@@ -25,6 +25,7 @@
 #include "generalsteps/run_hooks.h"
 #include "motion/autofocus.h"
 #include "motion/control_window.h"
+#include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
@@ -266,6 +267,30 @@ TEST_F(MotionStep, HomeMovesTheSelectedAxisFarHomewardsThenZeroesEveryAxisAndCle
     EXPECT_EQ(MotionControl_GetAxisLimitsFlag(axis), 1) << axis;
   }
   EXPECT_EQ(driver.LimitsOn(), (std::vector<int>{0, 1, 2}));
+}
+
+// A controller that does not answer during the homing move (its driver says
+// so and counts it) leaves the stage short of its switches: the step zeroes
+// nothing and reports it.
+TEST_F(MotionStep, AHomeOnAControllerThatDoesNotAnswerZeroesNothing) {
+  class SilentDriver : public LimitsDriver {
+   public:
+    void AllAxisGoTo(plat::Window*, const int32_t*, const float*, const int32_t*, const float*) override {
+      MotionControl_CountControllerSilence();
+    }
+  } silent;
+  MotionControl_SetDriverForTest(&silent);
+  StorePositions({5.0f, 6.0f, 7.0f});
+  StepMotionSettings& home = Setup(0, kMotionHome, {0});
+  home.motionSetting1 = 1;  // waits for the move
+  plat::test::Answer("messagebox", 1);
+  const size_t before = BoxTexts().size();
+  Execute(0);
+  EXPECT_EQ(NewBoxes(before),
+            std::vector<std::string>{"The stage controller did not answer: the stage has not been homed."});
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 5.0f);
+  EXPECT_EQ(MotionControl_GetAxisPosition(2), 7.0f);
+  MotionControl_SetDriverForTest(&driver);
 }
 
 TEST_F(MotionStep, EnableDisableLimitsSwitchesEveryAxisAsItsBoxSays) {

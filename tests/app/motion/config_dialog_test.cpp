@@ -26,7 +26,11 @@ int LoadWith(std::function<void(Window*)> script) {
 
 TEST_F(StageConfiguration, OkWritesTheFileTheNextStartReads) {
   ASSERT_EQ(LoadWith([](Window* d) {
+              // A station has no encoder board until one is ticked.
+              EXPECT_FALSE(t::IsChecked(Item(d, kMcEncoderBoard)));
               Click(d, kMcHardwarePresent);
+              EXPECT_FALSE(t::IsChecked(Item(d, kMcEncoderBoard)));
+              Click(d, kMcEncoderBoard);
               Click(d, kMcNoController);
               t::UpDown(Item(d, kMcAxisCountSpin), false);
               EXPECT_EQ(t::Text(Item(d, kMcAxisCount)), "2");
@@ -99,8 +103,7 @@ TEST_F(StageConfiguration, OkRefusesWhatCannotWork) {
       {"Invalid motion control parameters.",
        [](Window* d) {
          Click(d, kMcHardwarePresent);
-         Click(d, kMcMotorController);
-         Click(d, kMcEncoderBoard);
+         Click(d, kMcMotorController);  // and no encoder board, as at a first start
        }},
   };
   for (const Case& c : cases) {
@@ -136,6 +139,8 @@ TEST_F(StageConfiguration, ControlsFollowWhatIsPresent) {
 
     Click(d, kMcHardwarePresent);
     EXPECT_TRUE(Enabled(d, kMcTpi));
+    EXPECT_FALSE(Enabled(d, kMcEncoderResolution)) << "no board yet";
+    Click(d, kMcEncoderBoard);
     EXPECT_TRUE(Enabled(d, kMcEncoderResolution));
     EXPECT_TRUE(Enabled(d, kMcEthernet));  // the AMP controller is chosen
     EXPECT_FALSE(Enabled(d, kMcDriveIp));
@@ -204,6 +209,7 @@ TEST_F(StageConfiguration, OverlayTrackingSetupStoresTheChosenAxes) {
   });
   LoadWith([](Window* d) {
     Click(d, kMcHardwarePresent);
+    Click(d, kMcEncoderBoard);
     Click(d, kMcOverlayTracking);
     EXPECT_EQ(DXFOverlay_GetStageAxisX(), 2);
     EXPECT_EQ(DXFOverlay_GetStageAxisY(), -1);

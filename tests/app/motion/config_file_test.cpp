@@ -68,6 +68,7 @@ TEST_F(StageConfiguration, RoundTripKeepsEveryBlock) {
   EXPECT_EQ(MotionControlConfig_WriteText(), written);
 
   const MotionControlConfig& c = MotionControl_Config();
+  EXPECT_EQ(c.encoderBoardPresent, 1) << "a stored board stays, though a first start has none";
   EXPECT_EQ(c.comPort, 3);
   EXPECT_EQ(c.axisCount, 4);
   EXPECT_EQ(c.controllerType, kControllerSerialPlugin);

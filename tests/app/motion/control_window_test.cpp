@@ -22,6 +22,7 @@
 #include "motion/ids.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
+#include "motion/move_workers.h"
 #include "motion/skew.h"
 #include "stagestate/stage_model.h"
 #include "nxr/lifecycle.h"
@@ -528,6 +529,45 @@ TEST_F(MotionControlWindow, ClosingOrAProgramStartStopsAJogHeldOnAButton) {
   EXPECT_EQ(driver.JogStops(), (std::vector<int>{0, 0}));
   MotionControl_OnProgramEnd();
   t::Pump();
+}
+
+// A Go or Go All whose "Go To..." field holds no number, or one beyond the
+// axis' travel, sends nothing and names the axis; a target within the
+// travel goes.
+TEST_F(MotionControlWindow, AGoToFieldThatIsNoTargetWithinTravelSendsNothingAndNamesTheAxis) {
+  RecordingDriver driver;
+  MotionControl_SetDriverForTest(&driver);
+  struct Restore {
+    ~Restore() { MotionControl_SetDriverForTest(nullptr); }
+  } restore;
+  MotionControl_AxisRecord(1).name = 'Y';
+  Window* w = Open(2);
+  ASSERT_NE(w, nullptr);
+  Window* y = Item(kMcwTargetBase + 2);
+  ASSERT_NE(y, nullptr);
+  const char* hostile[] = {"9999999999", "1e30", "nan", "inf", "-inf", "abc", "", "2000.5"};
+  std::vector<std::string> expected;
+  for (const char* text : hostile) {
+    for (const unsigned command : {kCmdWinGoBase + 1, static_cast<unsigned>(kCmdWinGoAll)}) {
+      plat::SetWindowText(y, text);
+      t::Answer("messagebox", plat::kIdOk);
+      MotionControl_OnWindowCommand(w, command);
+      // The refusal comes before any worker starts.
+      EXPECT_EQ(MotionControl_IsGoToPositionRunning(), 0) << text;
+      expected.push_back(std::string("Axis Y: \"") + text + "\" is not a target within the axis' travel; nothing is sent.");
+    }
+  }
+  EXPECT_TRUE(driver.GoTos().empty()) << "nothing is sent";
+  std::vector<std::string> boxes;
+  for (const auto& r : t::Requests())
+    if (r.kind == "messagebox") boxes.push_back(r.text);
+  EXPECT_EQ(boxes, expected);
+
+  plat::SetWindowText(y, "1999.5");
+  MotionControl_OnWindowCommand(w, kCmdWinGoBase + 1);
+  ASSERT_TRUE(t::WaitFor([&] { return driver.GoTos().size() == 1; }, kDeadlineMs, "the go-to"));
+  EXPECT_EQ(driver.GoTos()[0].targets[1], 1999.5f);
+  EXPECT_TRUE(t::WaitFor([] { return MotionControl_IsGoToPositionRunning() == 0; }, kDeadlineMs, "the go-to's end"));
 }
 
 TEST_F(MotionControlWindow, ClosingEndsASkewMeasurementWithoutABox) {

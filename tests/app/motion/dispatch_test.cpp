@@ -204,6 +204,7 @@ TEST_F(Dispatch, TypeNoneStoresSetAndZeroedPositionsAndTheOffsetsFollowTheChange
 // readout, which is not running here: the position stays.
 TEST_F(Dispatch, SetPositionGoesToTheBoardOrThePlugInAsTheTypeSays) {
   MotionControl_SetDriverForTest(nullptr);
+  Config().encoderBoardPresent = 1;
   struct Case {
     int type, boardKind;
     Lines expected;
@@ -534,6 +535,7 @@ TEST_F(Dispatch, TheOrbitPlugInWithoutABoardSetsNoPollTimer) {
 TEST_F(Dispatch, ANewRefreshPeriodRestartsAStoppedPollWhilePollingIsNeeded) {
   Config().hardwarePresent = 1;
   Config().controllerType = kControllerNone;
+  Config().encoderBoardPresent = 1;
   Config().axisCount = 1;
   MotionControl_Settings().encoderRefreshPeriod = 0.02f;
   MotionControl_InitPositionPolling();

@@ -295,5 +295,22 @@ TEST_F(MotionToolboxTest, GoToRefusesWhileHomingAndWithoutStage) {
   EXPECT_EQ(MotionToolbox_Highlight(), -1);
 }
 
+// A stored position from a hand-edited file that is no target within the
+// axis' travel sends nothing; the axis is named.
+TEST_F(MotionToolboxTest, GoToOfAStoredPositionBeyondTheTravelSendsNothing) {
+  MotionToolbox_Entry(4).label = "Far";
+  MotionControl_AxisRecord(1).name = 'Y';
+  for (const float value : {1.0e30f, NAN, INFINITY, 2500.0f}) {
+    MotionToolbox_Entry(4).values[1] = value;
+    t::Answer("messagebox", 1);
+    MotionToolbox_GoToButton(nullptr, 4);
+  }
+  EXPECT_TRUE(driver.GoTos().empty());
+  ASSERT_EQ(Boxes().size(), 4u);
+  EXPECT_EQ(Boxes()[0].text, "Axis Y: \"1e+30\" is not a target within the axis' travel; nothing is sent.");
+  EXPECT_EQ(Boxes()[3].text, "Axis Y: \"2500\" is not a target within the axis' travel; nothing is sent.");
+  EXPECT_EQ(MotionToolbox_Highlight(), -1);
+}
+
 }  // namespace
 }  // namespace app

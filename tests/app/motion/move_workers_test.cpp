@@ -329,15 +329,45 @@ TEST_F(MoveWorkers, HomingInSequenceCancelledMovesNothingAndZeroesEveryAxisASeco
   EXPECT_GE(driver.ZeroTick() - cancelled.load(), 1000u);
 }
 
-TEST_F(MoveWorkers, AHomingStoppedOnItsWayZeroesNoAxis) {
-  MotionControl_StoreAxisPosition(0, 1.5f);
-  driver.Hold();
-  MotionControl_StartHoming(nullptr, 0, 0, 1);
-  ASSERT_TRUE(Wait([&] { return driver.GoTos().size() == 1; }, "the homing move reached the driver"));
-  MotionControl_StopAllMotion(nullptr);
-  driver.Release();
-  ASSERT_TRUE(Wait([] { return !MotionControl_IsHoming(); }, "homing ended"));
-  EXPECT_TRUE(driver.Zeroed().empty()) << "a stopped homing claims no home";
+// Stop All, or a controller that did not answer (its driver said so and
+// counted it), ends a homing short of the switches: no axis is zeroed.
+TEST_F(MoveWorkers, AHomingStoppedOnItsWayOrOnADeadLineZeroesNoAxis) {
+  for (const bool stopAll : {true, false}) {
+    SCOPED_TRACE(stopAll ? "Stop All" : "no answer");
+    MotionControl_ClearAbortFlag();
+    driver.Forget();
+    MotionControl_StoreAxisPosition(0, 1.5f);
+    driver.Hold();
+    MotionControl_StartHoming(nullptr, 0, 0, 1);
+    ASSERT_TRUE(Wait([&] { return driver.GoTos().size() == 1; }, "the homing move reached the driver"));
+    if (stopAll) MotionControl_StopAllMotion(nullptr);
+    else MotionControl_CountControllerSilence();
+    driver.Release();
+    ASSERT_TRUE(Wait([] { return !MotionControl_IsHoming(); }, "homing ended"));
+    EXPECT_TRUE(driver.Zeroed().empty()) << "a homing cut short claims no home";
+  }
+}
+
+// A typed or stored target is sent only when it is a finite number within
+// the axis' travel (2 m, or 540 degrees, either way from the zero).
+TEST_F(MoveWorkers, ATargetIsWithinTravelOnlyWhenFiniteAndWithinTheHomingTravel) {
+  const int linear = Units_GetLinearUnit(), angle = Units_GetAngleUnit();
+  Units_SetUnits(kUnitMillimeter, kAngleDegrees);
+  Units_InitAngleConstants();  // as the start-up does
+  MotionControl_AxisRecord(3).rotary = 1;
+  struct Case {
+    int axis;
+    double target;
+    int within;
+  };
+  const Case cases[] = {
+      {0, 0.0, 1},      {0, 2000.0, 1},   {0, -2000.0, 1},     {0, 2000.5, 0},   {0, -1e30, 0},
+      {1, 9999999999.0, 0}, {1, NAN, 0},  {1, INFINITY, 0},    {1, -INFINITY, 0}, {3, 539.0, 1},
+      {3, -541.0, 0},   {-1, 0.0, 0},     {20, 0.0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MotionControl_IsTargetWithinTravel(c.axis, c.target), c.within) << c.axis << " " << c.target;
+  Units_SetUnits(linear, angle);
 }
 
 TEST_F(MoveWorkers, TheSequenceDialogOpenedFromAWorkerSetsTheOrderOfTheMoves) {

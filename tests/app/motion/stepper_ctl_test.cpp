@@ -104,6 +104,9 @@ class ScriptedStepper {
     neverStops_[axis] = true;
   }
   void SetBusyPolls(int polls) { busyPolls_.store(polls); }
+  // The counters as the controller keeps them: a move adds its microsteps
+  // and "O" zeroes the axis' counter (otherwise they hold what was set).
+  void SetCountsMoves(bool on) { countsMoves_.store(on); }
   // What status and counter queries get: the answer (the axis letter, the
   // command and the number), the echo alone, a line that is not the answer,
   // or nothing.
@@ -150,6 +153,9 @@ class ScriptedStepper {
     int number = 0;
     if (command == '+' || command == '-') {
       busy_[axis] = busyPolls_.load();
+      if (countsMoves_.load()) counters_[axis] += std::atoi(line.c_str() + 1);
+    } else if (command == 'O') {
+      if (countsMoves_.load()) counters_[axis] = 0;
     } else if (command == '^') {
       number = neverStops_[axis] || busy_[axis] > 0 ? 1 : 0;
       if (busy_[axis] > 0) --busy_[axis];
@@ -178,6 +184,7 @@ class ScriptedStepper {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> busyPolls_{0};
+  std::atomic<bool> countsMoves_{false};
   std::atomic<Reply> replies_{Reply::kAnswer};
   std::atomic<int> replyDelayMs_{0}, nextDelayMs_{0};
   std::mutex mutex_;
@@ -365,9 +372,14 @@ TEST_F(StepperCtl, RelativeMoveCountsMicrostepsWithTheSignAndPolarityAndSkipsWha
   EXPECT_EQ(peer.Since(mark), "Y^\n") << "a move beyond 32 bits is not sent";
 }
 
-TEST_F(StepperCtl, GoToPutsAnUnencodedAxisAtItsTargetAfterTheFirstPass) {
+// The read-out shows what the step counter says: the counter is zeroed
+// before the move and read once the axes have stopped; a counter that went
+// the whole way confirms the target, one short of it shows where the axis
+// stopped.
+TEST_F(StepperCtl, GoToShowsWhereTheStepCounterSaysTheAxisWent) {
   MotionControl_StoreAxisPosition(0, 0.5f);
   const size_t mark = Open();
+  peer.SetCountsMoves(true);
   std::array<int32_t, 20> moveFlags{};
   moveFlags[0] = 1;
   std::array<float, 20> targets{};
@@ -381,10 +393,42 @@ TEST_F(StepperCtl, GoToPutsAnUnencodedAxisAtItsTargetAfterTheFirstPass) {
   const std::string sent = peer.Since(mark);
   EXPECT_THAT(Moves(sent, 'X'), ElementsAre("X-6299")) << "converged after one pass";
   EXPECT_THAT(Moves(sent, 'Y'), IsEmpty());
-  EXPECT_EQ(sent.rfind("XD5\nXV19200\nXI1920000\nX-6299\n", 0), 0u) << sent;
-  // The idle wait polls until one whole sweep finds both axes stopped
-  // (the last "Y^" is the test's).
-  EXPECT_NE(sent.find("X-6299\nX^\nX^\nX^\nX^\nY^\nY^\n"), std::string::npos) << sent;
+  EXPECT_EQ(sent.rfind("XD5\nXV19200\nXI1920000\nXO\nX-6299\n", 0), 0u) << sent;
+  // The idle wait polls until one whole sweep finds both axes stopped;
+  // then the counter is read (the last "Y^" is the test's).
+  EXPECT_NE(sent.find("X-6299\nX^\nX^\nX^\nX^\nY^\nXZ\nY^\n"), std::string::npos) << sent;
+  EXPECT_THAT(Boxes(), IsEmpty());
+
+  // A counter that says the axis went half way back is what the read-out
+  // shows: 3150 of 6299 microsteps, at 2519.68 a millimetre.
+  peer.SetCountsMoves(false);
+  peer.SetCounter('X', 3150);
+  targets[0] = 0.5f;
+  GoTo(moveFlags, targets);
+  EXPECT_NEAR(MotionControl_GetAxisPosition(0), 3.0 - 3150.0 / 2519.685, 1e-4);
+}
+
+// Targets the controller's count cannot hold, or no number at all, send
+// nothing, are reported naming the axis, and leave the read-out alone.
+TEST_F(StepperCtl, AGoToThatDoesNotFitTheCountSendsNothingAndSaysSo) {
+  const size_t mark = Open();
+  peer.SetCountsMoves(true);
+  for (const float target : {1.0e30f, 9999999999.0f, NAN, INFINITY}) {
+    SCOPED_TRACE(target);
+    plat::test::Answer("messagebox", plat::kIdOk);
+    std::array<int32_t, 20> moveFlags{};
+    moveFlags[0] = 1;
+    std::array<float, 20> targets{};
+    targets[0] = target;
+    GoTo(moveFlags, targets);
+    EXPECT_EQ(MotionControl_GetAxisPosition(0), 0.0f);
+  }
+  Settle();
+  EXPECT_THAT(Moves(peer.Since(mark), 'X'), IsEmpty());
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0].text, "Axis X: the move to 1e+30 does not fit the controller's count and is not sent.");
+  EXPECT_EQ(boxes[2].text, "Axis X: the move to nan does not fit the controller's count and is not sent.");
 }
 
 TEST_F(StepperCtl, GoToOfAnAxisThatNeverArrivesEndsAfterEightPasses) {
@@ -423,7 +467,7 @@ TEST_F(StepperCtl, TheFinePassSlowsOnlyASmallCorrection) {
   int fineSets = 0;
   for (const std::string& l : lines) fineSets += l == "XV15360" ? 1 : 0;
   EXPECT_EQ(fineSets, 1) << sent;
-  EXPECT_NE(sent.find("XD8\nXV15360\nXI1536000\nX-201\n"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("XD8\nXV15360\nXI1536000\nXO\nX-201\n"), std::string::npos) << sent;
 }
 
 TEST_F(StepperCtl, StopAllAndTheWatchdogEndTheWaitForAnAxisThatNeverStops) {
@@ -433,7 +477,7 @@ TEST_F(StepperCtl, StopAllAndTheWatchdogEndTheWaitForAnAxisThatNeverStops) {
     MotionControl_SetProgramHooks(MotionControlProgramHooks{&TestWatchdog, nullptr, nullptr});
     gWatchdog.store(0);
     peer.SetNeverStops('X');
-    MotionControl_StoreAxisPosition(0, 0.0f);  // the first round left it at its target
+    MotionControl_StoreAxisPosition(0, 0.0f);  // the first round left it where it stopped
     const size_t mark = Open();
     int32_t moveFlags[20] = {1};
     float targets[20] = {2.0f};
@@ -442,9 +486,11 @@ TEST_F(StepperCtl, StopAllAndTheWatchdogEndTheWaitForAnAxisThatNeverStops) {
     MotionControl_StartAllAxisGoTo(nullptr, moveFlags, targets, correction, velocities);
     ASSERT_TRUE(peer.WaitFor("X-", mark));
     ASSERT_TRUE(peer.WaitFor("X^\nX^\nX^\n", mark)) << "the wait polls the moving axis";
+    peer.SetCounter('X', -1000);  // where the stop leaves it: 1000 microsteps of the 5039
     if (byWatchdog) gWatchdog.store(1);
     else MotionControl_StopAllMotion(nullptr);
     ASSERT_TRUE(WaitUntil([] { return MotionControl_IsMoving() == 0; }));
+    EXPECT_NEAR(MotionControl_GetAxisPosition(0), 1000.0 / 2519.685, 1e-4) << "where it stopped, not the target";
     Settle();
     const std::string sent = peer.Since(mark);
     EXPECT_EQ(Moves(sent, 'X').size(), 1u) << "no pass after the stop";
@@ -511,7 +557,7 @@ TEST_F(StepperCtl, JogDirectionFollowsSignAndPolarityAndAStopReadsTheCounter) {
       {1.0f, 0, false, "XO\nXM+15360\n"},
       {-1.0f, 1, false, "XO\nXM+15360\n"},
       {-1.0f, 0, false, "XO\nXM-15360\n"},
-      {1.0f, 1, true, "XM-15360\n"},  // the board counts it: no counter reset
+      {1.0f, 1, true, "XO\nXM-15360\n"},  // the board counts it; the counter checks the board
   };
   for (const Case& c : cases) {
     MotionControl_AxisRecord(0).motorPolarity = c.polarity;
@@ -521,9 +567,107 @@ TEST_F(StepperCtl, JogDirectionFollowsSignAndPolarityAndAStopReadsTheCounter) {
     EXPECT_EQ(Await(mark, c.bytes), c.bytes) << c.polarity << " " << c.direction << " " << c.board;
     mark = peer.Transcript().size();
   }
-  // A stop of the board's axis reads no counter.
+  // The stop of the board's axis reads the counter; a counter that stood
+  // still says nothing about the board, which keeps the read-out.
+  peer.SetCounter('X', 0);
+  MotionControl_StoreAxisPosition(0, 7.0f);
   StepperCtl_StopAxis(nullptr, 0);
-  EXPECT_EQ(Await(mark, "X@\n"), "X@\n");
+  EXPECT_EQ(Await(mark, "X@\nXZ\n"), "X@\nXZ\n");
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 7.0f);
+  EXPECT_EQ(MotionControl_IsBoardSilent(0), 0);
+  EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+// A board configured but reading nothing (its count stands still while the
+// controller moves the axis): a go-to says so once, naming the axis, shows
+// the controller's count and sends the move once; a jog's stop finds it
+// the same way.
+TEST_F(StepperCtl, ABoardThatReadsNothingIsSaidAndNoMoveIsSentAgainOnItsWord) {
+  MotionControl_Config().encoderBoardPresent = 1;
+  MotionControl_AxisRecord(0).hasEncoder = 1;
+  MotionControl_AxisRecord(1).hasEncoder = 1;
+  MotionControl_ActiveAxisSettings(0).convergenceTolerance = 1.0e-6f;
+  size_t mark = Open();
+  peer.SetCountsMoves(true);
+  plat::test::Answer("messagebox", plat::kIdOk);
+  std::array<int32_t, 20> moveFlags{};
+  moveFlags[0] = 1;
+  std::array<float, 20> targets{};
+  targets[0] = 1.0f;
+  GoTo(moveFlags, targets);
+  Settle();
+  EXPECT_THAT(Moves(peer.Since(mark), 'X'), ElementsAre("X-2519")) << "1 mm at divisor 32, sent once";
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 1.0f) << "the counter went the whole way";
+  EXPECT_EQ(MotionControl_IsBoardSilent(0), 1);
+  EXPECT_EQ(MotionControl_BoardCountsAxis(0), 0);
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Motion Control");
+  EXPECT_EQ(boxes[0].text,
+            "The encoder board reads nothing for axis X: the read-out shows the position the stage controller "
+            "reports, and no move is corrected on the board's word.");
+
+  // Y's jog: the stop finds the board still where it was.
+  plat::test::Answer("messagebox", plat::kIdOk);
+  StepperCtl_SetVelocity(nullptr, 1, 0.3f, 0);
+  StepperCtl_StartJog(nullptr, 1, 0);
+  peer.SetCounter('Y', 20157);
+  StepperCtl_StopAxis(nullptr, 1);
+  EXPECT_EQ(MotionControl_IsBoardSilent(1), 1);
+  EXPECT_NEAR(std::fabs(MotionControl_GetAxisPosition(1)), 1.0, 1e-3) << "the counter's millimetre";
+  boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].text.find("for axis Y"), std::string::npos);
+}
+
+// A controller that leaves the move's queries unanswered (silent, or
+// answering something else) or never ends its move within the time-out
+// is said not to answer; the read-out keeps where the axis was, the
+// silence is counted, and a controller still moving is told to stop.
+TEST_F(StepperCtl, AControllerThatDoesNotAnswerIsSaidSoAndTheMoveIsNotTakenAsDone) {
+  using Reply = ScriptedStepper::Reply;
+  ::setenv("QN_STAGE_WAIT_LIMIT_MS", "300", 1);
+  struct Case {
+    const char* name;
+    Reply form;
+    bool frozen;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"silent", Reply::kNone, false, "The stage controller on COM6 does not answer."},
+      {"garbage", Reply::kNotTheAnswer, false, "The stage controller on COM6 does not answer."},
+      {"frozen", Reply::kAnswer, true,
+       "The stage controller on COM6 does not answer: the move has not ended within its time-out."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::test::DisableResponder();
+    plat::test::EnableResponder(kDeadlineMs, [](const std::string& m) { ADD_FAILURE() << m; });
+    MotionControl_StoreAxisPosition(0, 0.25f);
+    const size_t mark = Open();
+    peer.SetCountsMoves(true);
+    if (c.frozen) peer.SetNeverStops('X');
+    peer.SetReplies(c.form);
+    plat::test::Answer("messagebox", plat::kIdOk);
+    const int silences = MotionControl_ControllerSilenceCount();
+    std::array<int32_t, 20> moveFlags{};
+    moveFlags[0] = 1;
+    std::array<float, 20> targets{};
+    targets[0] = 1.0f;
+    GoTo(moveFlags, targets);
+    EXPECT_EQ(MotionControl_GetAxisPosition(0), 0.25f);
+    EXPECT_EQ(MotionControl_ControllerSilenceCount(), silences + 1);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].caption, "Serial Communication Error");
+    const std::string sent = peer.Since(mark);
+    EXPECT_EQ(Moves(sent, 'X').size(), 1u) << sent;
+    EXPECT_EQ(sent.find("\x1b\n") != std::string::npos, c.frozen) << sent;
+    peer.SetReplies(Reply::kAnswer);
+    StepperCtl_Shutdown();
+  }
+  ::unsetenv("QN_STAGE_WAIT_LIMIT_MS");
 }
 
 // A jog of an axis the controller counts, with the Motion Control window
