@@ -79,12 +79,17 @@ TEST_F(ToolCheckOnVirtualScreen, AWobblingToolFailsOnAFreshStationAndTheShapeIsL
       "  dark() { convert \"$out/$1.ppm\" -crop $2 +repage -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:; }\n"
       "  button=" + n(l.F - 8) + "x" + n(l.H - 8) + "+$((cx + " + n(shapeButtonX + 4) + "))+$((cy + " +
       n(shapeButtonY + 4) + "))\n"
-      "  shot unchecked\n"
+      // Shots are taken once what they look at is drawn: a loaded machine
+      // paints after the script has moved on.
+      "  inked() { shot unchecked; [ \"$(dark unchecked $button)\" -ge 20 ]; }\n"
+      "  await \"$event_wait\" 'the shape button drawn' inked\n"
       "  note shape_button_ink_before \"$(dark unchecked $button)\"\n"
       "  focus \"$w\"; xdotool mousemove " + middle(l.ToolX(qntest::kTracedTool), 8.6f) + " click 1\n"
       "  find_window '^The Tool is Being Scanned$' > /dev/null && note scanning shown\n"
       "  wait_gone '^The Tool is Being Scanned$' && note scanning gone\n"
-      "  shot checked\n"
+      "  settled() { shot checked; [ \"$(dark checked $button)\" = 0 ] && [ \"$(dark checked " +
+          area(l.ToolX(qntest::kTracedTool), l.ToolRowY(13.7f)) + ")\" -ge 20 ]; }\n"
+      "  await \"$event_wait\" 'the results drawn' settled\n"
       "  note shape_button_ink_after \"$(dark checked $button)\"\n"
       "  same() { compare -metric AE \\( \"$out/checked.ppm\" -crop $1 +repage \\) \\( \"$out/$2.ppm\" -crop $typed_field"
       " +repage \\) null: 2>&1 | cut -d' ' -f1; }\n"
