@@ -40,7 +40,7 @@ TEST_F(SessionEndOnScreen, LosingTheDisplayDuringAMoveStopsTheStageAndWritesTheM
       "wait_keys \"$main\"; wait_drawn\n"
       "if open_window; then\n"
       "  mark=$(sent)\n"
-      "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 100\n"
+      "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 70\n"
       "  click " + at.Go(1) + "\n"
       "  await \"$event_wait\" 'the long move' sent_since \"$mark\" 'X[-+][0-9]' && note moving yes\n"
       "fi\n"

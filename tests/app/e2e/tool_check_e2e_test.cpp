@@ -81,15 +81,15 @@ TEST_F(ToolCheckOnVirtualScreen, AWobblingToolFailsOnAFreshStationAndTheShapeIsL
       n(shapeButtonY + 4) + "))\n"
       // Shots are taken once what they look at is drawn: a loaded machine
       // paints after the script has moved on.
-      "  inked() { shot unchecked; [ \"$(dark unchecked $button)\" -ge 20 ]; }\n"
-      "  await \"$event_wait\" 'the shape button drawn' inked\n"
+      "  button_drawn() { shot unchecked; [ \"$(dark unchecked $button)\" -ge 20 ]; }\n"
+      "  await \"$event_wait\" 'the shape button drawn' button_drawn\n"
       "  note shape_button_ink_before \"$(dark unchecked $button)\"\n"
       "  focus \"$w\"; xdotool mousemove " + middle(l.ToolX(qntest::kTracedTool), 8.6f) + " click 1\n"
       "  find_window '^The Tool is Being Scanned$' > /dev/null && note scanning shown\n"
       "  wait_gone '^The Tool is Being Scanned$' && note scanning gone\n"
-      "  settled() { shot checked; [ \"$(dark checked $button)\" = 0 ] && [ \"$(dark checked " +
+      "  results_drawn() { shot checked; [ \"$(dark checked $button)\" = 0 ] && [ \"$(dark checked " +
           area(l.ToolX(qntest::kTracedTool), l.ToolRowY(13.7f)) + ")\" -ge 20 ]; }\n"
-      "  await \"$event_wait\" 'the results drawn' settled\n"
+      "  await \"$event_wait\" 'the results drawn' results_drawn\n"
       "  note shape_button_ink_after \"$(dark checked $button)\"\n"
       "  same() { compare -metric AE \\( \"$out/checked.ppm\" -crop $1 +repage \\) \\( \"$out/$2.ppm\" -crop $typed_field"
       " +repage \\) null: 2>&1 | cut -d' ' -f1; }\n"
