@@ -109,7 +109,7 @@ TEST_F(ApfFileOnDisk, RefusalsSayWhyAndLeaveEmptySets) {
     if (c.result == 0) plat::test::Answer("messagebox", 1);
     EXPECT_EQ(Read(path), c.result);
     ASSERT_NE(APF_GetControlSections(), nullptr);
-    if (c.result == 1 || c.message.size() > 0) EXPECT_EQ(APF_GetControlSections()->count, 0);
+    if (c.result == 1 || c.message.size() > 0) { EXPECT_EQ(APF_GetControlSections()->count, 0); }
     EXPECT_NE(APF_GetControlSections()->count, 3);
     const auto boxes = Boxes();
     if (c.result == 1) {

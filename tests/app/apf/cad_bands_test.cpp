@@ -54,7 +54,7 @@ struct Tolerance {
     b.resize(v.size(), 0.0);
     std::vector<CadArc> a(v.size());
     for (std::size_t k = 0; k + 1 < v.size(); ++k)
-      if (b[k] != 0) EXPECT_EQ(DXFOverlay_SetLwPolylineBulgeArc(nullptr, v[k], v[k + 1], b[k], &a[k]), 0);
+      if (b[k] != 0) { EXPECT_EQ(DXFOverlay_SetLwPolylineBulgeArc(nullptr, v[k], v[k + 1], b[k], &a[k]), 0); }
     vertices.push_back(std::move(v)), bulges.push_back(std::move(b)), bulgeArcs.push_back(std::move(a));
   }
   const CadDrawing* get() {

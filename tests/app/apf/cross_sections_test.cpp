@@ -155,8 +155,8 @@ TEST_F(CrossSections, CustomPointListsOfEverySizeAreAllPlaced) {
       EXPECT_FLOAT_EQ(r.crossSections[i].nominalX, static_cast<float>(points[i].x));
       EXPECT_NEAR(r.crossSections[i].angle, ChordDegrees(points, c.from(i), c.to(i)), 1e-3) << i;
     }
-    if (c.n == 21)  // one chord, from the first point to the last, for all
-      for (int i = 0; i < 21; ++i) EXPECT_NEAR(r.crossSections[i].angle, ChordDegrees(points, 0, 20), 1e-3);
+    if (c.n == 21) {  // one chord, from the first point to the last, for all
+      for (int i = 0; i < 21; ++i) EXPECT_NEAR(r.crossSections[i].angle, ChordDegrees(points, 0, 20), 1e-3); }
   }
 }
 

@@ -186,7 +186,7 @@ TEST_F(CrossSectionReport, PaintsEveryRowOnTheGreyBackground) {
     return dark;
   };
   for (int r = 0; r < 8; ++r)
-    if (rows[static_cast<std::size_t>(r)].kind != kRowEnd) EXPECT_GT(ink(r * ch, (r + 1) * ch), 0) << "row " << r;
+    if (rows[static_cast<std::size_t>(r)].kind != kRowEnd) { EXPECT_GT(ink(r * ch, (r + 1) * ch), 0) << "row " << r; }
   // Nothing below the last row's text; the background is light grey.
   EXPECT_EQ(ink(8 * ch + 24, height), 0);
   EXPECT_EQ(shot[static_cast<std::size_t>((height - 2) * width + width / 2)] & 0xFFFFFFu, 0xC0C0C0u);

@@ -49,7 +49,7 @@ class HitTest : public CadTest {
     return l;
   }
   void Arc(double cx, double cy, double r, double start, double end) {
-    if (drawing->arcs == nullptr) ASSERT_EQ(DXFOverlay_AllocArcs(slot, mirrored, 1), 0);
+    if (drawing->arcs == nullptr) { ASSERT_EQ(DXFOverlay_AllocArcs(slot, mirrored, 1), 0); }
     drawing->arcCount = 1;
     CadArc& a = drawing->arcs[0];
     a.cx = cx, a.cy = cy, a.radius = r, a.startAngle = start, a.endAngle = end;

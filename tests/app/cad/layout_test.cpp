@@ -74,7 +74,7 @@ class Layout : public CadTest {
     s.scaleMode = scaleMode;
     DXFOverlay_SetMappingSettings(s);
     ASSERT_EQ(DXFOverlay_PrepareDrawing(), 0);
-    if (scaleMode == kScaleFit) ASSERT_EQ(DXFOverlay_MeanDrawingScale(), kScale);
+    if (scaleMode == kScaleFit) { ASSERT_EQ(DXFOverlay_MeanDrawingScale(), kScale); }
   }
   static std::string Line() {
     return Entity("LINE", {{10, "0"}, {20, "0"}, {11, "160"}, {21, "120"}});

@@ -370,7 +370,7 @@ TEST_F(Render, TheCentreOfRotationMarkerShowsTheUserCentreOfTheShownCopy) {
     const Rgb white{255, 255, 255};
     EXPECT_EQ(p.CountNot(white) > 0, c.markedX >= 0) << c.mode << c.mirror;
     // Black, the colour of a new setup; an arm starts three pixels right of the centre.
-    if (c.markedX >= 0) EXPECT_EQ(p.At(c.markedX + 5, 300), kBlack) << c.mode << c.mirror;
+    if (c.markedX >= 0) { EXPECT_EQ(p.At(c.markedX + 5, 300), kBlack) << c.mode << c.mirror; }
   }
 }
 

@@ -259,8 +259,8 @@ TEST_F(TranslationRotation, ReferencesReadoutsAndTargetsWorkInTheCurrentUnits) {
     for (int id : {tr::kTargetX, tr::kTargetY, tr::kTargetAngle}) plat::SetWindowText(Item(id), "0");
     t::Type(Item(c.target), c.text);
     t::Click(Item(c.go));
-    if (c.go == tr::kGoX) EXPECT_NEAR(P().translationX, c.expectX, 1e-9);
-    if (c.go == tr::kGoAngle) EXPECT_NEAR(P().rotation, c.expectAngle, 1e-3);
+    if (c.go == tr::kGoX) { EXPECT_NEAR(P().translationX, c.expectX, 1e-9); }
+    if (c.go == tr::kGoAngle) { EXPECT_NEAR(P().rotation, c.expectAngle, 1e-3); }
   }
 }
 

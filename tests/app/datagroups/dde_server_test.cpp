@@ -91,7 +91,7 @@ class DdeServerTest : public DataGroupsTest {
   plat::Window* WaitForMeasurementWindow() {
     t::WaitFor([] { return DDEServer_IsWaitingForMeasurement() == 1; }, t::kMinimumWaitMs, "the measurement window");
     plat::Window* w = DDEServer_GetMeasurementWindow();
-    if (w) EXPECT_EQ(t::FindWindow(nullptr, kCaption), w);
+    if (w) { EXPECT_EQ(t::FindWindow(nullptr, kCaption), w); }
     return w;
   }
 

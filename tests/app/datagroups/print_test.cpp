@@ -129,7 +129,7 @@ TEST_F(PrintTest, ThirtyValuesGoOnTwoPagesWithTheCaptionsAgainAndAStatisticsPage
   EXPECT_EQ(first.front(), 1);
   EXPECT_EQ(second, (std::vector<int>{26, 27, 28, 29, 30}));
   for (const ReportItem& i : items)
-    if (i.page == 1 && i.text == "No.") EXPECT_EQ(i.y, 45);
+    if (i.page == 1 && i.text == "No.") { EXPECT_EQ(i.y, 45); }
   EXPECT_TRUE(Has(items, "(Fail)") || Has(items, "Fail"));
   // The statistics have a page of their own.
   const std::vector<std::string> stats = Texts(items, 2, ReportFont::kRegular);

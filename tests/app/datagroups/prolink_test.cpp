@@ -302,8 +302,9 @@ TEST_F(ProLinkTest, AddingAValueSendsOnlyWhenTheRunAndTheOptionsAllow) {
     Session_SetRunState(kRunStopped);
     const bool written = Exists("Prolink-0.sta") || Exists("aProlink-0.sta.tmp");
     EXPECT_EQ(written, c.written);
-    if (c.written && c.runState == kRunRunning)
+    if (c.written && c.runState == kRunRunning) {
       EXPECT_EQ(ProLink_GetOutputSettings().source.text, "from step") << "the step's settings became current";
+    }
     DataFile_StopOutput();
   }
 }

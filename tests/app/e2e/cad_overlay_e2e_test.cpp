@@ -60,7 +60,7 @@ void ExpectSquare(const Image& shot, int x0, int y0, int w, int h, int side, con
   EXPECT_EQ(rows.size(), 2u) << name << ": the square's bottom and top";
   ASSERT_EQ(columns.size(), 2u) << name << ": the square's left and right";
   EXPECT_GE(columns[1] - columns[0], side) << name;
-  if (!rows.empty()) EXPECT_GE(rows.back() + 4, columns[1] - columns[0]) << name << ": as high as wide";
+  if (!rows.empty()) { EXPECT_GE(rows.back() + 4, columns[1] - columns[0]) << name << ": as high as wide"; }
 }
 
 class CadOverlayOnVirtualScreen : public qntest::ProgramOnScreen {};

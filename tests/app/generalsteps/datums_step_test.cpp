@@ -260,7 +260,7 @@ TEST_F(DatumsRunTest, AFileThatCannotBeSteppedThroughIsReportedAtTheStartAndTheS
   };
   for (const auto& c : cases) {
     plat::DeleteFile(path);
-    if (c.content) ASSERT_TRUE(plat::WriteFile(path, c.content));
+    if (c.content) { ASSERT_TRUE(plat::WriteFile(path, c.content)); }
     Program(1);
     Datums(0, kDatumsStepThrough, 7);
     EXPECT_THAT(RunForBoxes(), ElementsAre("The datums file " + path + " " + c.error)) << c.error;

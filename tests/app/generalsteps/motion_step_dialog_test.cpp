@@ -193,7 +193,7 @@ TEST_F(MotionStepDialog, OverlapIsRefusedOutsideZeroToAHundred) {
     EXPECT_EQ(result, c.accepted ? 1 : 0);
     EXPECT_FLOAT_EQ(Motion().convergenceCriterion, c.accepted ? c.stored : 0.05f);
     EXPECT_EQ(BoxesFrom(before), c.accepted ? std::vector<std::string>{} : std::vector<std::string>{kOverlapError});
-    if (!c.accepted && !Boxes().empty()) EXPECT_EQ(Boxes().back().caption, "ERROR!");
+    if (!c.accepted && !Boxes().empty()) { EXPECT_EQ(Boxes().back().caption, "ERROR!"); }
   }
 }
 
