@@ -163,7 +163,7 @@ TEST_F(ParcentralitySetup, TheEnableBoxAndTheExistingPatternGovernTheControls) {
   Click(d, kPcEnable);
   EXPECT_EQ(MultiMagParcentrality_IsCorrectionEnabled(), 0);
   for (int id : {kPcEnable, kPcUseExisting, static_cast<int>(plat::kIdOk), static_cast<int>(plat::kIdCancel), kPcHelp})
-    if (id != kPcUseExisting) EXPECT_TRUE(Enabled(d, id)) << id;
+    if (id != kPcUseExisting) { EXPECT_TRUE(Enabled(d, id)) << id; }
   for (int id : {kPcMagnificationList, kPcPatternSet, kPcSearchSet, kPcThreshold, kPcDirect, kPcAverageNormalized,
                  kPcDecimation, kPcDecimationSpin, kPcPatternSpinBase, kPcSearchSpinBase + 3, kPcRecord, kPcDefaults})
     EXPECT_FALSE(Enabled(d, id)) << id;

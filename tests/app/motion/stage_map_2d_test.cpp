@@ -53,7 +53,7 @@ class StageMap2D : public StageConfiguration {
   void SetUp() override {
     StageConfiguration::SetUp();
     if (HasFatalFailure()) return;
-    if (NXR_IsLibraryInitialized() != 1) ASSERT_EQ(NXR_Initialize(), 0);
+    if (NXR_IsLibraryInitialized() != 1) { ASSERT_EQ(NXR_Initialize(), 0); }
     linearUnit = Units_GetLinearUnit();
     angleUnit = Units_GetAngleUnit();
     Units_SetUnits(kUnitMillimeter, kAngleDegrees);
@@ -363,7 +363,7 @@ TEST_F(StageMap2D, CorrectionsAgreeWithEachInterpolatorSolvedAndEvaluatedAlone) 
 using StageMap2DReadout = EncoderReadout;
 
 TEST_F(StageMap2DReadout, TheReadoutAddsTheCorrectionAndTheDiagnosticsShowIt) {
-  if (NXR_IsLibraryInitialized() != 1) ASSERT_EQ(NXR_Initialize(), 0);
+  if (NXR_IsLibraryInitialized() != 1) { ASSERT_EQ(NXR_Initialize(), 0); }
   struct NoMapAfterwards {
     ~NoMapAfterwards() {
       MotionControl_SetStageMap2DActive(0);

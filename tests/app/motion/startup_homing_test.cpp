@@ -73,7 +73,7 @@ class StartupHoming : public StageConfiguration {
   void SetUp() override {
     StageConfiguration::SetUp();
     if (HasFatalFailure()) return;
-    if (NXR_IsLibraryInitialized() != 1) ASSERT_EQ(NXR_Initialize(), 0);
+    if (NXR_IsLibraryInitialized() != 1) { ASSERT_EQ(NXR_Initialize(), 0); }
     t::EnableResponder(kDeadlineMs, [](const std::string& m) { ADD_FAILURE() << m; });
     linearUnit = Units_GetLinearUnit();
     angleUnit = Units_GetAngleUnit();

@@ -45,7 +45,7 @@ class FlashPoint : public Grabber32 {
       nxrtest::Image image = nxrtest::MakeImage(NativeWidth(), NativeHeight());
       EXPECT_EQ(NXR_AcquisitionStopDisplayLiveVideo(image.get(), kFlashPoint), 0);
     }
-    if (g32::IsInitialized(kFlashPoint)) EXPECT_EQ(NXR_AcquisitionShutdownFramegrabber(kFlashPoint), 0);
+    if (g32::IsInitialized(kFlashPoint)) { EXPECT_EQ(NXR_AcquisitionShutdownFramegrabber(kFlashPoint), 0); }
     if (window_) plat::DestroyWindow(window_);
     if (library_) plat::FreeLibrary(library_);
     Grabber32::TearDown();

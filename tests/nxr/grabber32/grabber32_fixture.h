@@ -72,7 +72,7 @@ class Grabber32 : public nxrtest::Library {
       NXR_AcquisitionStopCaptureLiveVideo(type);
       NXR_AcquisitionStopLiveVideo(type);
       for (auto& [name, sim] : sims_) sim.refuse("", 0);
-      if (nxr::grabber32::IsInitialized(type)) EXPECT_EQ(NXR_AcquisitionShutdownFramegrabber(type), 0) << type;
+      if (nxr::grabber32::IsInitialized(type)) { EXPECT_EQ(NXR_AcquisitionShutdownFramegrabber(type), 0) << type; }
     }
     for (auto& [name, sim] : sims_) {
       if (sim.library) plat::FreeLibrary(sim.library);

@@ -35,7 +35,7 @@ class Sony : public Grabber32 {
     if (refuse_) refuse_("", 0);
     for (int type : {kSx1, kV3}) {
       NXR_AcquisitionStopCaptureLiveVideo(type);
-      if (sony::IsInitialized(type)) EXPECT_EQ(NXR_AcquisitionShutdownFramegrabber(type), 0) << type;
+      if (sony::IsInitialized(type)) { EXPECT_EQ(NXR_AcquisitionShutdownFramegrabber(type), 0) << type; }
     }
     if (library_) plat::FreeLibrary(library_);
     Grabber32::TearDown();
@@ -127,7 +127,7 @@ TEST_F(Sony, EachOpeningStepHasItsCode) {
       EXPECT_EQ(NXR_AcquisitionInitializeFramegrabber(type, 0, nullptr), base + c.offset) << c.procedure;
       EXPECT_EQ(NXR_AcquisitionIsFramegrabberInitialized(type, nullptr), c.initialised ? 1 : 0) << c.procedure;
       refuse_("", 0);
-      if (c.initialised) EXPECT_EQ(NXR_AcquisitionShutdownFramegrabber(type), 0);
+      if (c.initialised) { EXPECT_EQ(NXR_AcquisitionShutdownFramegrabber(type), 0); }
     }
   }
 }

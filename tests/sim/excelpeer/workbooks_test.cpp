@@ -50,7 +50,7 @@ TEST_F(Companions, ACellPokedOverAndOverKeepsTheCompanionShortAndItsLastValue) {
     ASSERT_TRUE(store.Poke("[Book1]Sheet1", "R1C2", "kept", &error)) << error;
     for (int i = 1; i <= kPokes; ++i) {
       ASSERT_TRUE(store.Poke("[Book1]Sheet1", "R5C3", std::to_string(i), &error)) << error;
-      if (i % 5000 == 0) ASSERT_TRUE(store.WriteAll());
+      if (i % 5000 == 0) { ASSERT_TRUE(store.WriteAll()); }
     }
     ASSERT_TRUE(store.Poke("[Book1]Data", "R2C1", "last", &error)) << error;
     ASSERT_TRUE(store.WriteAll());

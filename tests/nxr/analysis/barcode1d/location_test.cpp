@@ -341,7 +341,7 @@ TEST_F(LinearLocation, MagnitudesAndBlockBoundsAgreeWithThePlainOperators) {
       ASSERT_EQ(NXR_SetImageData(image.get(), rgb.data(), w, h), 0);
     }
     ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
-    if (size.selector >= 0) ASSERT_EQ(NXR_1DBarCodeSetGrayscaleVar(image.get(), size.selector), 0);
+    if (size.selector >= 0) { ASSERT_EQ(NXR_1DBarCodeSetGrayscaleVar(image.get(), size.selector), 0); }
     BarCode1DStructure& tool = *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
     for (const int op : {1, 0, 2, 3}) {
       SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", operator " + std::to_string(op) + ", " +
@@ -474,8 +474,9 @@ TEST(StrongColumns, KernelIsThePlainLoopAndMarksTheColumnsAboveTau) {
         SCOPED_TRACE("tau " + std::to_string(tau) + ", columns " + std::to_string(first) + " .. " +
                      std::to_string(last));
         ASSERT_EQ(nxr::barcode1d::StrongColumnsPlain(row.data(), first, last, tau), expected);
-        if (nxr::CpuHasAvx512F())
+        if (nxr::CpuHasAvx512F()) {
           ASSERT_EQ(nxr::barcode1d::StrongColumnsAvx512(row.data(), first, last, tau), expected);
+        }
       }
   }
 }
@@ -502,8 +503,9 @@ TEST(EdgeMagnitudeSum, KernelIsThePlainLoopAndAddsTheSamplesAboveTau) {
         SCOPED_TRACE("tau " + std::to_string(tau) + ", start " + std::to_string(start) + ", count " +
                      std::to_string(count));
         ASSERT_EQ(nxr::barcode1d::EdgeMagnitudeSumPlain(run.data(), 1, count, tau), expected);
-        if (nxr::CpuHasAvx512F())
+        if (nxr::CpuHasAvx512F()) {
           ASSERT_EQ(nxr::barcode1d::EdgeMagnitudeSumAvx512(run.data(), count, tau), expected);
+        }
         double strided = 0.0;
         for (int k = 0; 3 * k < count; ++k)
           if (run[static_cast<std::size_t>(3 * k)] > tau) strided += run[static_cast<std::size_t>(3 * k)];
