@@ -17,6 +17,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 
 namespace plat {
 namespace {
@@ -127,6 +128,28 @@ bool SetCrashStop(int fd, std::string_view bytes) {
   slot->size.store(bytes.size(), std::memory_order_relaxed);
   slot->fd.store(fd, std::memory_order_release);
   return true;
+}
+
+ThreadSignalStack::ThreadSignalStack() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) return;
+  stack_ = new (std::nothrow) char[kAltStackSize];
+  if (stack_ == nullptr) return;
+  stack_t ours{};
+  ours.ss_sp = stack_;
+  ours.ss_size = kAltStackSize;
+  if (sigaltstack(&ours, nullptr) != 0) {
+    delete[] stack_;
+    stack_ = nullptr;
+  }
+}
+
+ThreadSignalStack::~ThreadSignalStack() {
+  if (stack_ == nullptr) return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  sigaltstack(&off, nullptr);
+  delete[] stack_;
 }
 
 void ClearCrashStop(int fd) {

@@ -37,6 +37,20 @@ namespace detail {
 // bytes are too many or the table is full. Drops the entry of `fd`.
 bool SetCrashStop(int fd, std::string_view bytes);
 void ClearCrashStop(int fd);
+
+// For the life of a thread of its own (plat::Thread): a signal stack, so
+// that a fault from the thread's stack running out still reaches the
+// handlers. A thread that already has one (a sanitizer's) keeps it.
+class ThreadSignalStack {
+ public:
+  ThreadSignalStack();
+  ~ThreadSignalStack();
+  ThreadSignalStack(const ThreadSignalStack&) = delete;
+  ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+
+ private:
+  char* stack_ = nullptr;
+};
 }  // namespace detail
 
 }  // namespace plat

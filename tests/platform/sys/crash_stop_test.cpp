@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/serial.h"
+#include "platform/threads.h"
 #include "temp_folder.h"
 
 namespace {
@@ -136,6 +137,12 @@ TEST(CrashStop, EveryFatalEndSendsTheStopAfterWhatWasSentAndStillDiesOfItsSignal
        [](plat::SerialPort&) { std::thread([] { throw std::runtime_error("lost"); }).join(); }, SIGABRT},
       {"the stack running out (the handler needs a stack of its own)",
        [](plat::SerialPort&) { static_cast<void>(Deeper(nullptr)); }, SIGSEGV},
+      {"the stack of a worker running out",
+       [](plat::SerialPort&) {
+         plat::Thread worker;
+         if (worker.Start([] { static_cast<void>(Deeper(nullptr)); })) worker.Join(plat::kInfinite);
+       },
+       SIGSEGV},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
