@@ -17,6 +17,7 @@
 #include "io/remote_comm.h"
 #include "operatormode/operatormode.h"
 #include "nxr/lifecycle.h"
+#include "platform/crash_stop.h"
 #include "platform/menus.h"
 #include "runtime/toolbox.h"
 
@@ -34,6 +35,11 @@ int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
   if (!instance.Acquire(socketPath)) return 0;
 
   plat::InitWindowing(argc, argv);
+  // A crash must not leave an axis running to its target: every stage
+  // controller's port, as it opens, keeps the bytes that stop it, and these
+  // handlers send them when the process dies (after the toolkit's set-up,
+  // before the main window opens the ports).
+  plat::EnableStopOnCrash();
   // The image library's own boxes (timing results, test messages) go
   // through the program's message-box service, logged like every other.
   NXR_RegisterMessageSink([](void* owner, const char* text, const char* caption, unsigned flags) {

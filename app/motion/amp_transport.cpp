@@ -49,6 +49,10 @@ namespace {
 
 constexpr uint16_t kDrivePort = 7776;
 constexpr uint32_t kConnectWaitMs = 2000;
+// The stop commands as they go out: unaddressed on the serial line (every
+// drive), in a request frame on a drive's connection.
+constexpr std::string_view kSerialStopAll = "SK\r";
+constexpr std::string_view kNetworkStop{"\x00\x07SK\r", 5};
 constexpr uint32_t kReplyWaitMs = 200;
 // A request is a few bytes; a connection that cannot take them in this
 // time is as good as gone.
@@ -417,6 +421,8 @@ int MotionControl_AmpConnectDrive(int axis) {
                                 "attempting to connect to", address.c_str()));
     return 0;
   }
+  // Should the program crash, the drive is told to stop, as Stop All does.
+  made.value().SetStopOnCrash(kNetworkStop);
   std::lock_guard<qnstage::FairLock> hold(s.lock);
   s.sockets[static_cast<size_t>(axis)] = std::move(made.value());
   AmpDriveState& d = s.drives[static_cast<size_t>(axis)];
@@ -485,6 +491,8 @@ int MotionControl_AmpOpenSerialLine(plat::Window* owner) {
   plat::SerialPort kept;
   if (!OpenConfigured(owner, kept, name)) return 0;
   kept.SetDtr(true);
+  // Should the program crash, the drives' Stop All goes out on the line.
+  kept.SetStopOnCrash(kSerialStopAll);
   std::lock_guard<qnstage::FairLock> hold(s.lock);
   s.port = std::move(kept);
   s.name = name;

@@ -45,6 +45,8 @@ namespace {
 constexpr const char* kCaption = "Serial Communication Error";
 constexpr const char* kLineSettings = "9600,n,8,1";
 constexpr size_t kReplyRoom = 255;
+// Escape stops every axis at once, whatever stands before it on the line.
+constexpr std::string_view kStopAll = "\x1b\n";
 constexpr int kReplyDelayMs = 50;
 // A number asked for is awaited past the delay until the line that answers
 // it, which echoes the axis letter and the command: a reply that comes late
@@ -339,6 +341,8 @@ void StepperCtl_Initialize(plat::Window* owner) {
   plat::SerialPort kept;
   if (!OpenConfigured(owner, kept, name)) return;
   kept.SetDtr(true);
+  // Should the program crash, Escape stops every axis (as Stop All does).
+  kept.SetStopOnCrash(kStopAll);
   {
     std::lock_guard<qnstage::FairLock> hold(s.lock);
     s.port = std::move(kept);
@@ -508,7 +512,7 @@ void StepperCtl_StopAxis(plat::Window* owner, int axis) {
 
 void StepperCtl_StopAll(plat::Window* owner) {
   if (S().open.load() != 1) return;
-  Exchange(owner, "\x1b\n");
+  Exchange(owner, std::string(kStopAll));
   for (AxisState& a : S().axes) a.jogging.store(0);
 }
 

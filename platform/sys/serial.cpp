@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/crash_stop.h"
 #include "platform/numbers.h"
 #include "sys_error.h"
 
@@ -186,10 +187,17 @@ Outcome SerialPort::Open(const std::string& name, std::string_view settings) {
 
 void SerialPort::Close() {
   if (fd_ >= 0) {
+    detail::ClearCrashStop(fd_);
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);  // also drops the lock
   }
   fd_ = -1;
+}
+
+Outcome SerialPort::SetStopOnCrash(std::string_view bytes) {
+  if (fd_ < 0) return Outcome::Fail("serial port " + name_ + " is not open");
+  if (!detail::SetCrashStop(fd_, bytes)) return Outcome::Fail("no room for the stop of serial port " + name_);
+  return {};
 }
 
 Outcome SerialPort::Configure(std::string_view settings) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/crash_stop.h"
 #include "sys_error.h"
 
 namespace plat {
@@ -186,8 +187,17 @@ Result<size_t> TcpSocket::Receive(void* buffer, size_t size, uint32_t timeoutMs,
   }
 }
 
+Outcome TcpSocket::SetStopOnCrash(std::string_view bytes) {
+  if (fd_ < 0) return Outcome::Fail("the connection is not open");
+  if (!detail::SetCrashStop(fd_, bytes)) return Outcome::Fail("no room for the stop of connection " + peer_);
+  return {};
+}
+
 void TcpSocket::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    detail::ClearCrashStop(fd_);
+    ::close(fd_);
+  }
   fd_ = -1;
 }
 

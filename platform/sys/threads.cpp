@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/crash_stop.h"
 #include "sys_error.h"
 
 namespace plat {
@@ -26,7 +27,10 @@ void* RunThread(void* argument) {
   auto* holder = static_cast<std::shared_ptr<Thread::State>*>(argument);
   std::shared_ptr<Thread::State> state = std::move(*holder);
   delete holder;
-  state->body();
+  {
+    const detail::ThreadSignalStack signalStack;
+    state->body();
+  }
   state->body = nullptr;  // release what the body captured before anyone joins
   {
     std::lock_guard<std::mutex> lock(state->mutex);

@@ -1,5 +1,6 @@
 // The orbit controller's port: opening with the controller's fixed line
 // settings, and the command-reply transaction.
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -11,6 +12,8 @@ namespace {
 
 constexpr const char* kLineSettings = "9600,n,8,2";
 constexpr size_t kReplyRoom = 255;
+// Halts every axis; the stop sent should the program crash.
+constexpr std::string_view kHalt = "HALT \r";
 // Stale input is drained before each command; a controller that never
 // stops talking is cut off after this much.
 constexpr size_t kMostStaleBytes = 40000;
@@ -51,6 +54,8 @@ bool OpenPort(plat::Window* owner, int portNumber) {
   }
   if (!OpenOnce(owner, s.port, s.portName)) return false;
   s.port.SetDtr(true);
+  // Should the program crash, HALT stops every axis (as Stop All does first).
+  s.port.SetStopOnCrash(kHalt);
   return true;
 }
 

@@ -2,6 +2,9 @@
 // command set. The controller reset at Initialize waits 2 s, so one
 // initialised plug-in serves a whole suite.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/crash_stop.h"
 #include "platform/testdriver.h"
 #include "stage/orbit_stage.h"
 #include "stage_test_support.h"
@@ -255,6 +259,32 @@ TEST(OrbitStageStartup, RefusalsBeforeTheController) {
   EXPECT_EQ(shown[1].text, "Error initializing COM1");
   EXPECT_EQ(shown[1].caption, "Serial Communication Error");
   EXPECT_EQ(shown[2].text, "Error initializing COM port.");
+}
+
+// A crash with the controller open halts it: a child initialises the
+// plug-in in a program with the crash handlers, starts a jog and dies of a
+// segmentation fault; the controller's last command is HALT.
+TEST(OrbitStageCrash, ACrashHaltsTheController) {
+  qntest::StagePeer peer;
+  ASSERT_EQ(peer.Start(2, {"--dialect", "orbit", "--axes", "XYZ", "--move-ms", "60000"}), "");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!plat::EnableStopOnCrash()) ::_exit(90);
+    std::vector<StageAxisRecord> axes = stagetest::Axes();
+    if (OrbitStageCtlInitialize(nullptr, 1, 2, 3, axes.data()) != 0) ::_exit(91);
+    if (OrbitStageCtlStartSingleAxisContinuousMotion(nullptr, 0, 1) != 0) ::_exit(91);
+    ::raise(SIGSEGV);
+    ::_exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFEXITED(status) && (WEXITSTATUS(status) == 90 || WEXITSTATUS(status) == 91 || WEXITSTATUS(status) == 0))
+      << "the child ended before its crash, status " << status;
+  const uint64_t deadline = plat::GetTickCount64() + 60000;
+  std::string sent;
+  while (!(sent = peer.Transcript()).ends_with("HALT \r") && plat::GetTickCount64() < deadline) plat::Sleep(10);
+  EXPECT_TRUE(sent.ends_with("HALT \r")) << sent;
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ class SerialPort {
 
   Outcome Configure(std::string_view settings);
 
+  // The bytes that stop the controller on this port, sent if the process
+  // crashes while the port is open (platform/crash_stop.h); forgotten when
+  // it closes.
+  Outcome SetStopOnCrash(std::string_view bytes);
+
   // Read: 0 returns at once with what has already arrived; otherwise a read
   // waits until it has all the bytes asked for or the time has passed, and
   // returns what it has. Write: 0 means not timed; otherwise a write returns

@@ -43,6 +43,10 @@ class TcpSocket {
   // error number; 0 for a socket that is not connected or a connection the
   // other end closed.)
 
+  // The bytes that stop the controller at the other end, sent if the
+  // process crashes while the connection is open (platform/crash_stop.h).
+  Outcome SetStopOnCrash(std::string_view bytes);
+
   void Close();
   bool isOpen() const { return fd_ >= 0; }
   // "address:port" of the other end.

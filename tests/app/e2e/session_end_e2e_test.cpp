@@ -4,7 +4,8 @@
 // and the program ends with the toolkit's exit code, not an abort. SIGTERM
 // with the remote channel listening: the program ends within two seconds,
 // and the next start has its remote channel on the same port. The X server
-// ending while the program is idle: the marker too.
+// ending while the program is idle: the marker too. A crash during a move
+// (a fatal signal) stops the stage as well.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,6 +64,49 @@ TEST_F(SessionEndOnScreen, LosingTheDisplayDuringAMoveStopsTheStageAndWritesTheM
   EXPECT_TRUE(std::regex_match(marker, std::regex(R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2}\n)"))) << "marker: " << marker
                                                                                            << output;
 }
+
+// A crash during a long move (a fatal signal): the handlers send the
+// stepper's Escape before the process dies of its signal.
+class CrashOnScreen : public qntest::ProgramOnScreen {
+ protected:
+  void CrashDuringAMove(const std::string& signal) {
+    qntest::BriskctlPeer peer;
+    ASSERT_EQ(peer.Start(2, {"--axes", "XY"}), "");
+    MakeProgramFolder(bin_ / "qnZozuza");
+    std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary) << qntest::StepperStationFile(2);
+    const qntest::MotionWindowPoints at;
+    const std::string transcript = peer.TranscriptPath();
+
+    auto results = Run(
+        std::string(qntest::kMotionWindowHelpers) +
+        "sent() { wc -c < '" + transcript + "'; }\n"
+        "sent_since() { tail -c +$(( $1 + 1 )) '" + transcript + "' | grep -aq -- \"$2\"; }\n"
+        "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+        "main=$(find_main) || no_main\n"
+        "wait_keys \"$main\"; wait_drawn\n"
+        "if open_window; then\n"
+        "  mark=$(sent)\n"
+        "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 70\n"
+        "  click " + at.Go(1) + "\n"
+        "  await \"$event_wait\" 'the long move' sent_since \"$mark\" 'X[-+][0-9]' && note moving yes\n"
+        "fi\n"
+        "note sent_before \"$(sent)\"\n"
+        "kill -" + signal + " \"$pid\"\n"
+        "wait_end\n");
+    ExpectMainWindow(results);
+    ASSERT_EQ(One(results, "moving"), "yes") << peer.Transcript() << output;
+    EXPECT_NE(One(results, "exit"), "killed") << output;
+
+    const std::string sent = peer.Transcript();
+    const size_t before = static_cast<size_t>(std::stoul(One(results, "sent_before")));
+    ASSERT_LE(before, sent.size());
+    EXPECT_NE(sent.find('\x1b', before), std::string::npos) << "no stop after the move: " << sent.substr(before);
+  }
+};
+
+TEST_F(CrashOnScreen, ASegmentationFaultDuringAMoveStopsTheStage) { CrashDuringAMove("SEGV"); }
+
+TEST_F(CrashOnScreen, AnAbortDuringAMoveStopsTheStage) { CrashDuringAMove("ABRT"); }
 
 // Idle, with the remote channel listening (its end destroys windows on the
 // broken connection): the same orderly end.
