@@ -129,18 +129,34 @@ void RunGoTo(plat::Window* owner, const GoToForm& form, const int32_t* moveFlags
   const int iterations = settings.convergenceIterations;
   for (int n = 0;;) {
     if (MotionAborted()) break;
+    bool sent[kAmpDriveCount] = {};
+    float boardCount[kAmpDriveCount] = {};
     for (int i = 0; i < count; ++i) {
       if (moveFlags[i] != 1 || AmpLoad(form.drive(i).stoppedByCommand) != 0) continue;
       if (MotionControl_AxisRecord(i).motorized != 1 || (skipArrived && g.arrived[i] != 0)) continue;
+      // The drive's counter measures the whole go-to of every axis, so one
+      // whose board turns out to read nothing still shows where it went.
       if (n == 0) {
         form.setVelocity(owner, i);
-        if (!AmpBoardReadsAxis(i)) form.zero(owner, i);
+        form.zero(owner, i);
       }
       const float countsPerUnit = AmpLoad(form.drive(i).countsPerMetre) / MotionControl_UnitFactor(i);
+      const std::optional<int> moveCount = MoveCount(i, g.distance[i], countsPerUnit);
+      sent[i] = moveCount && *moveCount != 0;
+      boardCount[i] = MotionControl_GetEncoderBoardCount(i);
       form.moveRelative(owner, i, g.distance[i], countsPerUnit);
     }
     plat::Sleep(kSettleMs);
     form.waitAll(owner);
+    // A board whose count stood still while the drive ran the axis to its
+    // stop reads nothing: said once, and from then on the drive's counter
+    // is the read-out and no move is sent again on the board's word.
+    for (int i = 0; i < count; ++i) {
+      if (!sent[i] || !AmpBoardReadsAxis(i) || AmpLoad(form.drive(i).stoppedByCommand) != 0) continue;
+      if (Watchdog() || MotionAborted()) break;
+      MotionControl_ReadCorrectedAxisPosition(i, 0);
+      if (MotionControl_GetEncoderBoardCount(i) == boardCount[i]) MotionControl_ReportBoardReadsNothing(owner, i);
+    }
     bool allArrived = true;
     for (int i = 0; i < count; ++i) {
       const bool checked = MotionControl_AxisRecord(i).motorized == 1 && moveFlags[i] == 1 &&

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -442,11 +443,19 @@ TEST_F(AmpDrives, OptimizeForSpeedInARunSendsArrivedAxesNoFurtherMove) {
     int runState;
     size_t xMoves;
   };
+  // Y's board counts, creeping a micrometre at a time far short of 1 mm:
+  // a board that reads, on an axis that falls short.
+  std::atomic<bool> creeping{true};
+  std::thread creep([&] {
+    for (int32_t k = 0; creeping.load(); ++k) {
+      SetCount(1, k);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
   for (const Case& c : {Case{0, kRunRunning, 3}, Case{1, kRunStopped, 3}, Case{1, kRunRunning, 1}}) {
     gOptimizeForSpeed = c.optimize;
     Session_SetRunState(c.runState);
     SetCount(0, 1000);  // 1.0 mm
-    SetCount(1, 0);
     const size_t mark = peer.Lines().size();
     int32_t flags[kAmpDriveCount] = {1, 1};
     const float targets[kAmpDriveCount] = {1.0f, 1.0f};
@@ -454,10 +463,65 @@ TEST_F(AmpDrives, OptimizeForSpeedInARunSendsArrivedAxesNoFurtherMove) {
     MotionControl_AmpAllAxisGoTo(main, flags, targets, corrections);
     EXPECT_EQ(Starting(Commands(peer, 0, mark), "FL").size(), c.xMoves) << c.optimize << " " << c.runState;
     EXPECT_EQ(Starting(Commands(peer, 1, mark), "FL").size(), 3u) << c.optimize << " " << c.runState;
-    // Board-read axes: no zeroing, no drive readout.
-    EXPECT_THAT(Commands(peer, 0, mark), Not(Contains("SP0")));
+    // Board-read axes: no drive readout (the drive's counter is zeroed
+    // once, at the go-to's start, should the board read nothing).
+    EXPECT_EQ(Starting(Commands(peer, 0, mark), "SP0").size(), 1u);
     EXPECT_THAT(Commands(peer, 1, mark), Not(Contains("IP")));
   }
+  creeping.store(false);
+  creep.join();
+  EXPECT_EQ(MotionControl_IsBoardSilent(1), 0);
+}
+
+// A board whose count stands still while the drive runs the axis to its
+// stop reads nothing: one box names the axis, the drive's counter gives the
+// read-out, and no move is sent again on the board's word, in this go-to or
+// the next. Network and serial drives alike.
+TEST_F(AmpDrives, ABoardThatReadsNothingIsNamedOnceAndTheDriveGivesTheReadout) {
+  const std::string box =
+      "Motion Control|The encoder board reads nothing for axis X: the read-out shows the position the stage "
+      "controller reports, and no move is corrected on the board's word.";
+  qntest::AmpPeer line;
+  for (const bool serial : {false, true}) {
+    SCOPED_TRACE(serial ? "serial" : "network");
+    MotionControl_SetBoardSilent(0, 0);
+    MotionControl_StoreAxisPosition(0, 0.0f);
+    SetCount(0, 0);
+    MotionControl_Settings().convergenceIterations = 3;
+    MotionControl_ActiveAxisSettings(0).convergenceTolerance = 1e-3f;
+    const qntest::AmpPeer& drives = serial ? line : peer;
+    const int drive = serial ? 1 : 0;
+    if (serial) {
+      ASSERT_EQ(line.StartSerial(kComPort), "");
+      SerialStage(1);
+      ASSERT_EQ(MotionControl_AmpOpenSerialLine(main), 1);
+      MotionControl_AmpSerialDrive(0).countsPerMetre = static_cast<float>(kCountsPerMm * 1000.0);
+    } else {
+      ASSERT_EQ(peer.StartNetwork(1), "");
+      NetworkStage(peer, 1);
+      ASSERT_EQ(MotionControl_AmpOpenNetwork(), 1);
+      MotionControl_AmpNetworkDrive(0).countsPerMetre = static_cast<float>(kCountsPerMm * 1000.0);
+    }
+    const auto goTo = [&](float target) {
+      int32_t flags[kAmpDriveCount] = {1};
+      const float targets[kAmpDriveCount] = {target};
+      const int32_t corrections[kAmpDriveCount] = {1};
+      if (serial) MotionControl_AmpSerialAllAxisGoTo(main, flags, targets, corrections);
+      else MotionControl_AmpAllAxisGoTo(main, flags, targets, corrections);
+    };
+    t::Answer("messagebox", 1);
+    goTo(1.0f);
+    EXPECT_EQ(Starting(Commands(drives, drive), "FL").size(), 1u) << "the move is not sent again";
+    EXPECT_EQ(MotionControl_IsBoardSilent(0), 1);
+    EXPECT_NEAR(MotionControl_GetAxisPosition(0), 1.0f, 1.0 / kCountsPerMm) << "the drive's counter";
+    const size_t mark = drives.Lines().size();
+    goTo(2.0f);
+    EXPECT_EQ(Starting(Commands(drives, drive, mark), "FL").size(), 1u);
+    EXPECT_NEAR(MotionControl_GetAxisPosition(0), 2.0f, 1.0 / kCountsPerMm);
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), box), serial ? 2 : 1) << "said once per board";
+  }
+  MotionControl_AmpCloseSerialLine(main);
 }
 
 // A drive out of service drops its axis from the go-to: the caller's move
@@ -483,6 +547,7 @@ TEST_F(AmpDrives, AGoToDropsAnAxisWhoseDriveIsOutOfService) {
 TEST_F(AmpDrives, AStoppedAxisTakesNoRelativeMoveUntilItsNextGoTo) {
   ASSERT_EQ(peer.StartNetwork(1), "");
   NetworkStage(peer, 1);
+  DriveReadsAxis(0);  // no board to judge while the drive moves
   ASSERT_EQ(MotionControl_AmpOpenNetwork(), 1);
   MotionControl_AmpNetworkDrive(0).countsPerMetre = static_cast<float>(kCountsPerMm * 1000.0);
   MotionControl_AmpStopAxis(main, 0);
