@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "io/output_conditions.h"
 #include "motion/amp_commands.h"
 #include "motion/amp_drives.h"
+#include "motion/amp_replies.h"
 #include "motion/amp_transport.h"
 #include "motion/control_window.h"
 #include "motion/dispatch.h"
@@ -522,6 +524,70 @@ TEST_F(AmpDrives, ABoardThatReadsNothingIsNamedOnceAndTheDriveGivesTheReadout) {
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), box), serial ? 2 : 1) << "said once per board";
   }
   MotionControl_AmpCloseSerialLine(main);
+}
+
+// The stop of a jog of an axis the board reads: a board whose count moved
+// keeps the read-out; one whose count stood still while the drive's
+// counter moved reads nothing (one box naming the axis), and the drive's
+// counter gives the read-out. Network and serial drives alike.
+TEST_F(AmpDrives, AJogsStopSaysWhenTheBoardReadNothing) {
+  const std::string box =
+      "Motion Control|The encoder board reads nothing for axis X: the read-out shows the position the stage "
+      "controller reports, and no move is corrected on the board's word.";
+  qntest::AmpPeer line;
+  struct Case {
+    bool serial;
+    bool boardCounts;
+  };
+  bool networkOpen = false;
+  for (const Case& c : {Case{false, true}, Case{false, false}, Case{true, false}}) {
+    SCOPED_TRACE(testing::Message() << (c.serial ? "serial" : "network") << (c.boardCounts ? ", counting" : ""));
+    MotionControl_SetBoardSilent(0, 0);
+    SetCount(0, 0);
+    MotionControl_StoreAxisPosition(0, 0.0f);
+    if (c.serial) {
+      ASSERT_EQ(line.StartSerial(kComPort), "");
+      SerialStage(1);
+      ASSERT_EQ(MotionControl_AmpOpenSerialLine(main), 1);
+      MotionControl_AmpSerialDrive(0).countsPerMetre = static_cast<float>(kCountsPerMm * 1000.0);
+      MotionControl_AmpSerialJog(main, 0, 2.0f, 1);
+    } else if (!networkOpen) {
+      ASSERT_EQ(peer.StartNetwork(1), "");
+      NetworkStage(peer, 1);
+      ASSERT_EQ(MotionControl_AmpOpenNetwork(), 1);
+      networkOpen = true;
+    }
+    if (!c.serial) {
+      MotionControl_AmpNetworkDrive(0).countsPerMetre = static_cast<float>(kCountsPerMm * 1000.0);
+      MotionControl_AmpJog(main, 0, 2.0f, 1);
+    }
+    // The drive has moved once its counter reads other than 0.
+    ASSERT_TRUE(t::WaitFor(
+        [&] {
+          char reply[kAmpReplySize] = {};
+          const bool answered = c.serial ? AmpSerialSend(main, 0, "IP", reply) : AmpSend(main, 0, "IP", reply);
+          const std::optional<int32_t> count = AmpReply_PositionCount(reply, c.serial ? 1 : 0);
+          return answered && count && *count != 0;
+        },
+        kDeadlineMs, "the drive's counter moved"));
+    if (c.boardCounts) SetCount(0, 250);
+    const size_t boxesBefore = Boxes().size();
+    if (!c.boardCounts) t::Answer("messagebox", 1);
+    if (c.serial) MotionControl_AmpSerialStopJog(main, 0);
+    else MotionControl_AmpStopJog(main, 0);
+    const std::vector<std::string> boxes = Boxes();
+    if (c.boardCounts) {
+      EXPECT_EQ(boxes.size(), boxesBefore);
+      EXPECT_EQ(MotionControl_IsBoardSilent(0), 0);
+      EXPECT_FLOAT_EQ(MotionControl_GetAxisPosition(0), 0.25f) << "the board's read-out";
+    } else {
+      ASSERT_EQ(boxes.size(), boxesBefore + 1);
+      EXPECT_EQ(boxes.back(), box);
+      EXPECT_EQ(MotionControl_IsBoardSilent(0), 1);
+      EXPECT_GT(MotionControl_GetAxisPosition(0), 0.0f) << "the drive's counter";
+    }
+    if (c.serial) MotionControl_AmpCloseSerialLine(main);
+  }
 }
 
 // A drive out of service drops its axis from the go-to: the caller's move
