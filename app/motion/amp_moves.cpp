@@ -154,7 +154,8 @@ void RunGoTo(plat::Window* owner, const GoToForm& form, const int32_t* moveFlags
     // is the read-out and no move is sent again on the board's word.
     for (int i = 0; i < count; ++i) {
       if (!sent[i] || !AmpBoardReadsAxis(i) || AmpLoad(form.drive(i).stoppedByCommand) != 0) continue;
-      if (Watchdog() || MotionAborted()) break;
+      // A move the abort flags kept from the drive says nothing of the board.
+      if (Watchdog() || MotionAborted() || DisplacementAborted()) break;
       MotionControl_ReadCorrectedAxisPosition(i, 0);
       if (MotionControl_GetEncoderBoardCount(i) == boardCount[i]) MotionControl_ReportBoardReadsNothing(owner, i);
     }
