@@ -140,7 +140,8 @@ bool AmpNetworkReady() {
 bool AmpConnected(int axis) { return InRange(axis) && Net(axis).connected == 1; }
 
 bool AmpBoardReadsAxis(int axis) {
-  return MotionControl_AxisRecord(axis).hasEncoder == 1 && MotionControl_Config().encoderBoardPresent == 1;
+  return MotionControl_AxisRecord(axis).hasEncoder == 1 && MotionControl_Config().encoderBoardPresent == 1 &&
+         MotionControl_IsBoardSilent(axis) == 0;
 }
 
 int AmpEmergencyStopState() { return gEmergencyStopActive.load(); }

@@ -36,7 +36,11 @@ void MotionControl_AmpSerialSetAllCurrents(plat::Window* owner);
 void MotionControl_AmpSerialSetAllVelocities(plat::Window* owner);
 // Clamps hold and run currents (percent) in place.
 int MotionControl_AmpClampCurrents(float* holdPercent, float* runPercent);
-// direction 1: towards increasing positions.
+// direction 1: towards increasing positions. A jog zeroes the drive's
+// counter; its stop, for an axis the board reads, reports a board whose
+// count stood still while the counter moved
+// (MotionControl_ReportBoardReadsNothing) and takes the read-out from the
+// counter.
 void MotionControl_AmpJog(plat::Window* owner, int axis, float speed, int direction);
 void MotionControl_AmpSerialJog(plat::Window* owner, int axis, float speed, int direction);
 void MotionControl_AmpChangeSpeed(plat::Window* owner, int axis, float speed, int direction);

@@ -8,6 +8,7 @@
 // threads. The waits poll one transaction at a time, so a Stop All or the
 // keep-alive interleave with them; they end through the watchdog, the abort
 // flags, the drives' stopped reports, or the wait limit.
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -129,18 +130,35 @@ void RunGoTo(plat::Window* owner, const GoToForm& form, const int32_t* moveFlags
   const int iterations = settings.convergenceIterations;
   for (int n = 0;;) {
     if (MotionAborted()) break;
+    bool sent[kAmpDriveCount] = {};
+    float boardCount[kAmpDriveCount] = {};
     for (int i = 0; i < count; ++i) {
       if (moveFlags[i] != 1 || AmpLoad(form.drive(i).stoppedByCommand) != 0) continue;
       if (MotionControl_AxisRecord(i).motorized != 1 || (skipArrived && g.arrived[i] != 0)) continue;
+      // The drive's counter measures the whole go-to of every axis, so one
+      // whose board turns out to read nothing still shows where it went.
       if (n == 0) {
         form.setVelocity(owner, i);
-        if (!AmpBoardReadsAxis(i)) form.zero(owner, i);
+        form.zero(owner, i);
       }
       const float countsPerUnit = AmpLoad(form.drive(i).countsPerMetre) / MotionControl_UnitFactor(i);
+      const std::optional<int> moveCount = MoveCount(i, g.distance[i], countsPerUnit);
+      sent[i] = moveCount && *moveCount != 0;
+      boardCount[i] = MotionControl_GetEncoderBoardCount(i);
       form.moveRelative(owner, i, g.distance[i], countsPerUnit);
     }
     plat::Sleep(kSettleMs);
     form.waitAll(owner);
+    // A board whose count stood still while the drive ran the axis to its
+    // stop reads nothing: said once, and from then on the drive's counter
+    // is the read-out and no move is sent again on the board's word.
+    for (int i = 0; i < count; ++i) {
+      if (!sent[i] || !AmpBoardReadsAxis(i) || AmpLoad(form.drive(i).stoppedByCommand) != 0) continue;
+      // A move the abort flags kept from the drive says nothing of the board.
+      if (Watchdog() || MotionAborted() || DisplacementAborted()) break;
+      MotionControl_ReadCorrectedAxisPosition(i, 0);
+      if (MotionControl_GetEncoderBoardCount(i) == boardCount[i]) MotionControl_ReportBoardReadsNothing(owner, i);
+    }
     bool allArrived = true;
     for (int i = 0; i < count; ++i) {
       const bool checked = MotionControl_AxisRecord(i).motorized == 1 && moveFlags[i] == 1 &&
@@ -260,29 +278,77 @@ void MotionControl_AmpSerialDisplaceAxis(plat::Window* owner, int axis, float ta
 
 // ---- jogs and stops ----
 
-// An axis without board readout follows its drive's counter while it jogs.
+namespace {
+
+// The board's count at the start of each axis' jog, per transport.
+std::atomic<float> gNetJogBoardCount[kAmpDriveCount];
+std::atomic<float> gSerJogBoardCount[kAmpDriveCount];
+
+// The end of a jog of an axis the board reads, the drive's counter zeroed
+// at its start: a board count that stood still while the drive's counter
+// moved is a board that reads nothing (said once), and the drive's
+// counter gives the read-out.
+void JudgeBoardAfterJog(plat::Window* owner, int axis, AmpDriveState& d, float boardCountAtStart,
+                        std::optional<int32_t> (*driveCount)(plat::Window*, int),
+                        void (*readPosition)(plat::Window*, int)) {
+  if (!AmpBoardReadsAxis(axis) || AmpLoad(d.driveOffsetActive) != 1) return;
+  MotionControl_ReadCorrectedAxisPosition(axis, 0);
+  if (MotionControl_GetEncoderBoardCount(axis) != boardCountAtStart) return;
+  const std::optional<int32_t> count = driveCount(owner, axis);
+  if (!count || *count == 0) return;
+  MotionControl_ReportBoardReadsNothing(owner, axis);
+  readPosition(owner, axis);
+}
+
+std::optional<int32_t> NetDriveCount(plat::Window* owner, int axis) {
+  char reply[kAmpReplySize] = {};
+  if (!AmpSend(owner, axis, "IP", reply)) return std::nullopt;
+  return AmpReply_PositionCount(reply, 0);
+}
+
+std::optional<int32_t> SerDriveCount(plat::Window* owner, int axis) {
+  char reply[kAmpReplySize] = {};
+  if (!AmpSerialSend(owner, axis, "IP", reply)) return std::nullopt;
+  return AmpReply_PositionCount(reply, axis + 1);
+}
+
+}  // namespace
+
+// An axis without board readout follows its drive's counter while it jogs;
+// the counter of one the board reads shows at the stop whether the board
+// read anything.
 void MotionControl_AmpJog(plat::Window* owner, int axis, float speed, int direction) {
   if (!AmpNetworkReady() || !AmpConnected(axis)) return;
-  if (!AmpBoardReadsAxis(axis)) MotionControl_AmpZeroDrivePosition(owner, axis);
+  if (AmpBoardReadsAxis(axis)) MotionControl_ReadCorrectedAxisPosition(axis, 0);
+  gNetJogBoardCount[axis].store(MotionControl_GetEncoderBoardCount(axis));
+  MotionControl_AmpZeroDrivePosition(owner, axis);
   if (AmpSend(owner, axis, AmpText("JS%.4f", speed)) && AmpSend(owner, axis, AmpText("DI%d", JogDirection(axis, direction))))
     AmpSend(owner, axis, "CJ");
 }
 
 void MotionControl_AmpSerialJog(plat::Window* owner, int axis, float speed, int direction) {
   if (!InRange(axis) || !LineOpen()) return;
-  if (!AmpBoardReadsAxis(axis)) MotionControl_AmpSerialZeroDrivePosition(owner, axis);
+  if (AmpBoardReadsAxis(axis)) MotionControl_ReadCorrectedAxisPosition(axis, 0);
+  gSerJogBoardCount[axis].store(MotionControl_GetEncoderBoardCount(axis));
+  MotionControl_AmpSerialZeroDrivePosition(owner, axis);
   if (AmpSerialSend(owner, axis, AmpText("JS%.4f", speed)) &&
       AmpSerialSend(owner, axis, AmpText("DI%d", JogDirection(axis, direction))))
     AmpSerialSend(owner, axis, "CJ");
 }
 
-// The position read last stays.
+// The position read last stays, unless the board was found to read nothing.
 void MotionControl_AmpStopJog(plat::Window* owner, int axis) {
-  if (InRange(axis) && AmpSend(owner, axis, "SJ")) AmpStore(Net(axis).driveOffsetActive, 0);
+  if (!InRange(axis) || !AmpSend(owner, axis, "SJ")) return;
+  JudgeBoardAfterJog(owner, axis, Net(axis), gNetJogBoardCount[axis].load(), &NetDriveCount,
+                     &MotionControl_AmpReadPosition);
+  AmpStore(Net(axis).driveOffsetActive, 0);
 }
 
 void MotionControl_AmpSerialStopJog(plat::Window* owner, int axis) {
-  if (InRange(axis) && AmpSerialSend(owner, axis, "SJ")) AmpStore(Ser(axis).driveOffsetActive, 0);
+  if (!InRange(axis) || !AmpSerialSend(owner, axis, "SJ")) return;
+  JudgeBoardAfterJog(owner, axis, Ser(axis), gSerJogBoardCount[axis].load(), &SerDriveCount,
+                     &MotionControl_AmpSerialReadPosition);
+  AmpStore(Ser(axis).driveOffsetActive, 0);
 }
 
 void MotionControl_AmpStopAxis(plat::Window* owner, int axis) {

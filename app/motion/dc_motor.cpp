@@ -10,6 +10,7 @@
 #include "io/analog_input.h"
 #include "io/digital_io.h"
 #include "motion/dispatch.h"
+#include "motion/encoder_readout.h"
 #include "motion/move_workers.h"
 #include "stagestate/stage_model.h"
 #include "platform/clock.h"
@@ -95,13 +96,21 @@ void DcMotor_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const fl
     return;
   for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) {
     const StageAxisRecord& a = MotionControl_AxisRecord(i);
-    if (moveFlags[i] != 1 || a.dcMotor != 1 || a.hasEncoder != 1) continue;
+    // The board's count is all that stops the motor: an axis whose board
+    // reads nothing is not driven on its word.
+    if (moveFlags[i] != 1 || a.dcMotor != 1 || a.hasEncoder != 1 || MotionControl_IsBoardSilent(i) == 1) continue;
     DcMotor_SetVelocity(owner, i, velocities[i]);
     const float r0 = targets[i] - MotionControl_GetAxisPosition(i);
+    const float countAtStart = MotionControl_GetEncoderBoardCount(i);
     Drive(a, r0 >= 0.0f);
     const RunEnd end = RunToTarget(owner, i, targets[i], r0);
     DcMotor_StopAxis(owner, i);
-    if (end == RunEnd::kTimedOut) ReportTimeOut(owner, i);
+    if (end == RunEnd::kTimedOut) {
+      ReportTimeOut(owner, i);
+      // A count that stood still for the whole run is a board that reads
+      // nothing (said once, naming the axis).
+      if (MotionControl_GetEncoderBoardCount(i) == countAtStart) MotionControl_ReportBoardReadsNothing(owner, i);
+    }
     if (end == RunEnd::kAborted) return;
   }
 }

@@ -25,7 +25,9 @@ void DcMotor_StopAll();
 // its position reaches or passes the target, moves away from it, Stop All
 // aborts the move, or the stage wait limit passes (QN_STAGE_WAIT_LIMIT_MS,
 // else 120 s; a posted box names the axis). Its outputs are off afterwards.
-// The correction flags are not read.
+// An axis whose board count stood still until the wait limit has a board
+// that reads nothing (MotionControl_ReportBoardReadsNothing): it is not
+// driven by a go-to again. The correction flags are not read.
 void DcMotor_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets,
                          const int32_t* correctionFlags, const float* velocities);
 

@@ -5,12 +5,14 @@
 // records directly. Positions cross as copies: the live positions are
 // written by every thread through whole-word atomics, so a plug-in writes
 // a read into a float of the wrapper's, and the serial plug-in's go-to
-// reads the board positions from a copy its reader callback refreshes.
+// reads the board positions from a copy its reader callback refreshes (and
+// which hands it an axis' target once its board is found to read nothing).
 // Every export guards its own body; the reader callback, the one call back
 // into the host, lets no exception out either.
 #include "motion/stage_plugins.h"
 
 #include <array>
+#include <cmath>
 
 #include "motion/encoder_readout.h"
 #include "stagestate/stage_model.h"
@@ -50,14 +52,50 @@ Ramps ActiveRamps() {
 // go-to.
 thread_local FloatAxes tBoardPositions{};
 
+// What the reader callback knows of the go-to it serves: the targets as
+// absolute positions, and per axis whether it was read yet and the board's
+// count and the position at that first read.
+struct GoToWatch {
+  plat::Window* owner = nullptr;
+  FloatAxes goal{};
+  FloatAxes startCount{};
+  FloatAxes startPosition{};
+  std::array<bool, kMaxAxes> seen{};
+};
+thread_local GoToWatch tWatch;
+
+// The first read of an axis is where it starts; a later one comes after
+// the controller reported the pass' motion ended. A board whose count
+// stood still over a move of more than two of its counts reads nothing:
+// said once, and from then on the plug-in is handed the axis' target, so
+// that nothing is sent again on the board's word.
 void RefreshBoardPosition(int32_t axis, int32_t flag) noexcept {
   if (axis < 0 || axis >= kMaxAxes) return;
+  const auto k = static_cast<size_t>(axis);
+  const bool first = !tWatch.seen[k];
+  tWatch.seen[k] = true;
   try {
-    MotionControl_ReadCorrectedAxisPosition(axis, flag);
+    if (MotionControl_BoardCountsAxis(axis) == 1) {
+      MotionControl_ReadCorrectedAxisPosition(axis, flag);
+      const float count = MotionControl_GetEncoderBoardCount(axis);
+      const float position = MotionControl_GetAxisPosition(axis);
+      if (first) {
+        tWatch.startCount[k] = count;
+        tWatch.startPosition[k] = position;
+      }
+      const double metres = std::fabs(static_cast<double>(tWatch.goal[k]) - tWatch.startPosition[k]) /
+                            static_cast<double>(MotionControl_UnitFactor(axis));
+      const bool moved = metres > 2.0 * MotionControl_AxisRecord(axis).encoderResolution;
+      if (first || count != tWatch.startCount[k] || !moved) {
+        tBoardPositions[k] = position;
+        return;
+      }
+      MotionControl_ReportBoardReadsNothing(tWatch.owner, axis);
+    }
   } catch (...) {
     // A failed read keeps the last position, as the board's own errors do.
   }
-  tBoardPositions[static_cast<size_t>(axis)] = MotionControl_GetAxisPosition(axis);
+  tBoardPositions[k] = first ? MotionControl_GetAxisPosition(axis) : tWatch.goal[k];
 }
 
 // Reads through `read` into the axis' live position; the position stays
@@ -166,10 +204,22 @@ int SerialStageCtlAllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, con
                               const int32_t* correctionFlags, const float* velocities) {
   const int kind = MotionControl_Config().encoderBoardKind;
   const int32_t boardReadout = kind == 0 || kind == 1 ? 1 : 0;
-  for (int i = 0; i < kMaxAxes; ++i) tBoardPositions[static_cast<size_t>(i)] = MotionControl_GetAxisPosition(i);
-  return Succeeded(::SerialStageCtlAllAxisGoTo(owner, moveFlags, targets, correctionFlags, velocities, Incremental(),
-                                               LinearUnit(), boardReadout, tBoardPositions.data(),
-                                               &RefreshBoardPosition));
+  tWatch = GoToWatch{};
+  tWatch.owner = owner;
+  for (int i = 0; i < kMaxAxes; ++i) {
+    const auto k = static_cast<size_t>(i);
+    tBoardPositions[k] = MotionControl_GetAxisPosition(i);
+    tWatch.goal[k] = Incremental() == 1 ? tBoardPositions[k] + targets[i] : targets[i];
+  }
+  const int status = ::SerialStageCtlAllAxisGoTo(owner, moveFlags, targets, correctionFlags, velocities,
+                                                 Incremental(), LinearUnit(), boardReadout, tBoardPositions.data(),
+                                                 &RefreshBoardPosition);
+  // A moved axis whose board reads nothing shows where its controller says.
+  if (boardReadout == 1)
+    for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i)
+      if (moveFlags[i] == 1 && MotionControl_AxisRecord(i).hasEncoder == 1 && MotionControl_IsBoardSilent(i) == 1)
+        SerialStageCtlReadEncodersSingleAxis(owner, i);
+  return Succeeded(status);
 }
 
 }  // namespace app

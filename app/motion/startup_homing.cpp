@@ -53,6 +53,9 @@ constexpr const char* kNotHomedText =
 constexpr const char* kNotAtStartText =
     "The move to the start position was cancelled and the stage stopped where it stood.\nThe stage is not at its "
     "start position.";
+constexpr const char* kNoAnswerNotHomedText = "The stage controller did not answer.\nThe stage has not been homed.";
+constexpr const char* kNoAnswerNotAtStartText =
+    "The stage controller did not answer.\nThe stage is not at its start position.";
 constexpr const char* kCancelledCaption = "Stage Homing";
 
 struct BorrowedSettings {
@@ -64,6 +67,13 @@ SettingsToolboxMotionQuery gSettingsToolbox = nullptr;
 // Set when a move of the homing was cancelled in its "Stage Moving"
 // window: the homing moves nothing more. GUI thread.
 bool gCancelled = false;
+// The controller's silence count when the homing's current run began: a
+// move whose controller did not answer (its driver has said so and
+// counted it) ends the run like a cancel, and nothing it left counts as
+// reached. GUI thread.
+int gSilencesAtStart = 0;
+
+bool NoAnswer() { return MotionControl_ControllerSilenceCount() != gSilencesAtStart; }
 
 using Flags = std::array<int32_t, kMaxAxes>;
 using Values = std::array<float, kMaxAxes>;
@@ -98,7 +108,7 @@ void WaitShowingProgress(plat::Window* owner) {
 
 void MoveAndWait(plat::Window* owner, const Flags& moveFlags, const Values& targets, const Flags& corrections,
                  Values velocities) {
-  if (gCancelled) return;
+  if (gCancelled || NoAnswer()) return;
   MotionControl_StartAllAxisGoTo(owner, moveFlags.data(), targets.data(), corrections.data(), velocities.data());
   WaitShowingProgress(owner);
 }
@@ -111,7 +121,13 @@ int EntryAxis(const MotionRetractEntry& e) {
 int RetractCount() { return std::clamp(Settings().retractCount, 0, kMaxAxes); }
 
 bool EStopSeen() { return MotionControl_IsEStopDuringHoming() == 1; }
-bool Halted() { return EStopSeen() || gCancelled; }
+bool Halted() { return EStopSeen() || gCancelled || NoAnswer(); }
+
+// A new run of the homing's steps: nothing cancelled, no silence yet.
+void BeginRun() {
+  gCancelled = false;
+  gSilencesAtStart = MotionControl_ControllerSilenceCount();
+}
 bool StopMotionActive() { return InputMonitoring_IsStopMotionActive() == 1; }
 
 int ShowEStopMessage() {
@@ -144,6 +160,11 @@ int ShowIoConditionsMessage(plat::Window* owner) {
 }
 
 int ShowCancelledMessage(plat::Window* owner, const char* text) {
+  App_MessageBox(owner, text, kCancelledCaption, plat::kMbOk | plat::kMbIconWarning);
+  return 0;
+}
+
+int ShowNoAnswerMessage(plat::Window* owner, const char* text) {
   App_MessageBox(owner, text, kCancelledCaption, plat::kMbOk | plat::kMbIconWarning);
   return 0;
 }
@@ -317,16 +338,18 @@ void MotionControl_HomeXYAxes(plat::Window* owner, int homeOtherAxes) {
 }
 
 int MotionControl_RunHomingSequence(plat::Window* owner, int homeOtherAxes) {
-  gCancelled = false;
+  BeginRun();
   if (StopMotionActive()) return ShowIoConditionsMessage(owner);
   if (Settings().retractBeforeHoming == 1 && MotionControl_RetractAxesBeforeHoming(owner) != 1)
     return ShowRetractMessage();
   if (EStopSeen()) return ShowEStopMessage();
   if (gCancelled) return ShowCancelledMessage(owner, kNotHomedText);
+  if (NoAnswer()) return ShowNoAnswerMessage(owner, kNoAnswerNotHomedText);
   if (StopMotionActive()) return ShowIoConditionsMessage(owner);
   MotionControl_HomeXYAxes(owner, homeOtherAxes);
   if (EStopSeen()) return ShowEStopMessage();
   if (gCancelled) return ShowCancelledMessage(owner, kNotHomedText);
+  if (NoAnswer()) return ShowNoAnswerMessage(owner, kNoAnswerNotHomedText);
   if (StopMotionActive()) return ShowIoConditionsMessage(owner);
   return 1;
 }
@@ -349,7 +372,7 @@ void MotionControl_SetMachineCoordinateOffsets(plat::Window* owner, int allAxes)
 }
 
 int MotionControl_MoveToStartPosition(plat::Window* owner, int homeOtherAxes) {
-  gCancelled = false;
+  BeginRun();
   const MotionStartupSettings& s = Settings();
   Flags moveFlags{};
   moveFlags[0] = moveFlags[1] = 1;
@@ -362,10 +385,12 @@ int MotionControl_MoveToStartPosition(plat::Window* owner, int homeOtherAxes) {
   MoveAndWait(owner, moveFlags, Values{}, corrections, ones);
   if (EStopSeen()) return ShowEStopMessage();
   if (gCancelled) return ShowCancelledMessage(owner, kNotAtStartText);
+  if (NoAnswer()) return ShowNoAnswerMessage(owner, kNoAnswerNotAtStartText);
   if (StopMotionActive()) return ShowIoConditionsMessage(owner);
   if (s.retractBeforeHoming == 1 && MotionControl_ReturnRetractedAxes(owner) != 1) return ShowRetractMessage();
   if (EStopSeen()) return ShowEStopMessage();
   if (gCancelled) return ShowCancelledMessage(owner, kNotAtStartText);
+  if (NoAnswer()) return ShowNoAnswerMessage(owner, kNoAnswerNotAtStartText);
   if (StopMotionActive()) return ShowIoConditionsMessage(owner);
   return 1;
 }
@@ -380,11 +405,12 @@ int MotionControl_StartupHoming(plat::Window* owner) {
   if (s.warnBeforeHoming == 1 && MotionControl_ShowStageMapHomingWarning(owner) != 1) return 0;
   const int homeOthers = s.homeOtherAxesDuring2DMapping == 1 ? 1 : 0;
   MotionControl_SetStartupHomingRunning(1);
-  // A homing the user cancelled (its box said so) lets the start-up go on
-  // with the stage not homed; any other failure ends it.
+  // A homing the user cancelled or whose controller did not answer (its
+  // box said so; the stage stands still) lets the start-up go on with the
+  // stage not homed; any other failure ends it.
   const auto failed = [&] {
     MotionControl_SetStartupHomingRunning(0);
-    if (!gCancelled) return 0;
+    if (!gCancelled && !NoAnswer()) return 0;
     PutBorrowedSettingsBack(owner, borrowed);
     return 1;
   };

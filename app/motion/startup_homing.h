@@ -17,15 +17,17 @@
 namespace app {
 
 // Start-up, after the start-up move: 1 when start-up goes on (also after a
-// move cancelled in "Stage Moving": the stage is then not homed and the
-// borrowed motion settings are put back), 0 when the homing failed or its
+// move cancelled in "Stage Moving" or one whose controller did not answer:
+// the stage is then not homed and the borrowed motion settings are put
+// back), 0 when the homing failed otherwise or its
 // warning was cancelled and the program ends.
 int MotionControl_StartupHoming(plat::Window* owner);
 // Right after it: the map's path and whether X and Y count as homed.
 void MotionControl_InitStageMap2DState();
 
 // The steps, as the start-up and the dialog's buttons run them; 1 ok, 0
-// failed or cancelled in "Stage Moving" (with the message shown).
+// failed, cancelled in "Stage Moving" or ended by a controller that did
+// not answer (with the message shown; no later move of the run is sent).
 int MotionControl_RunHomingSequence(plat::Window* owner, int homeOtherAxes);
 void MotionControl_HomeXYAxes(plat::Window* owner, int homeOtherAxes);
 int MotionControl_RetractAxesBeforeHoming(plat::Window* owner);

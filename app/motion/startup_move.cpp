@@ -7,6 +7,7 @@
 #include "common/msgbox.h"
 #include "io/output_conditions.h"
 #include "stagestate/machine_coordinates.h"
+#include "motion/dispatch.h"
 #include "motion/move_progress.h"
 #include "motion/move_workers.h"
 #include "motion/nonlinear_correction.h"
@@ -23,6 +24,8 @@ constexpr const char* kStepOffText =
     "then starts without the machine reference.";
 constexpr const char* kCancelledText =
     "The move was cancelled and the stage stopped where it stood.\nThe machine reference has not been set.";
+constexpr const char* kNoAnswerText =
+    "The stage controller did not answer.\nThe machine reference has not been set.";
 constexpr const char* kCancelledCaption = "Machine Reference";
 
 // Metres to the current linear unit. The step-off and the offsets use it
@@ -62,8 +65,16 @@ void MotionControl_RunStartupMove(plat::Window* owner) {
     return;
   }
   MotionControl_ClearAbortFlag();
+  const int silencesBefore = MotionControl_ControllerSilenceCount();
   if (MotionControl_StepOffHomeSide(owner) == 0) {
     App_MessageBox(owner, kCancelledText, kCancelledCaption, plat::kMbOk | plat::kMbIconWarning);
+    return;
+  }
+  // A controller that did not answer (its driver has said so) left the
+  // stage short of where the step-off ends: no reference there, and no
+  // move back.
+  if (MotionControl_ControllerSilenceCount() != silencesBefore) {
+    App_MessageBox(owner, kNoAnswerText, kCancelledCaption, plat::kMbOk | plat::kMbIconWarning);
     return;
   }
   const float factor = LinearFactor();

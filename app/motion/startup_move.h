@@ -15,8 +15,9 @@ void MotionControl_StartupMoveToZero(plat::Window* owner);
 // the stop-motion input holds; otherwise the step-off (waited for), the
 // offsets that make the stopping point machine coordinate 0 (valid from
 // then on), and a go-to-position of every axis to 0 that runs on after the
-// call returns. A step-off cancelled in its "Stage Moving" window leaves
-// the machine reference unset and the stage where it stopped, and says so.
+// call returns. A step-off cancelled in its "Stage Moving" window, or one
+// whose controller did not answer, leaves the machine reference unset and
+// the stage where it stopped, and says so.
 void MotionControl_RunStartupMove(plat::Window* owner);
 // The first half: X and Y travel 2 m (in the current linear unit) away from
 // their home side (homePolarity 0 up, 1 down, 2 stays) at their running

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,6 +28,7 @@
 #include "io/output_conditions.h"
 #include "motion/amp_commands.h"
 #include "motion/amp_drives.h"
+#include "motion/amp_replies.h"
 #include "motion/amp_transport.h"
 #include "motion/control_window.h"
 #include "motion/dispatch.h"
@@ -442,11 +445,19 @@ TEST_F(AmpDrives, OptimizeForSpeedInARunSendsArrivedAxesNoFurtherMove) {
     int runState;
     size_t xMoves;
   };
+  // Y's board counts, creeping a micrometre at a time far short of 1 mm:
+  // a board that reads, on an axis that falls short.
+  std::atomic<bool> creeping{true};
+  std::thread creep([&] {
+    for (int32_t k = 0; creeping.load(); ++k) {
+      SetCount(1, k);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
   for (const Case& c : {Case{0, kRunRunning, 3}, Case{1, kRunStopped, 3}, Case{1, kRunRunning, 1}}) {
     gOptimizeForSpeed = c.optimize;
     Session_SetRunState(c.runState);
     SetCount(0, 1000);  // 1.0 mm
-    SetCount(1, 0);
     const size_t mark = peer.Lines().size();
     int32_t flags[kAmpDriveCount] = {1, 1};
     const float targets[kAmpDriveCount] = {1.0f, 1.0f};
@@ -454,9 +465,128 @@ TEST_F(AmpDrives, OptimizeForSpeedInARunSendsArrivedAxesNoFurtherMove) {
     MotionControl_AmpAllAxisGoTo(main, flags, targets, corrections);
     EXPECT_EQ(Starting(Commands(peer, 0, mark), "FL").size(), c.xMoves) << c.optimize << " " << c.runState;
     EXPECT_EQ(Starting(Commands(peer, 1, mark), "FL").size(), 3u) << c.optimize << " " << c.runState;
-    // Board-read axes: no zeroing, no drive readout.
-    EXPECT_THAT(Commands(peer, 0, mark), Not(Contains("SP0")));
+    // Board-read axes: no drive readout (the drive's counter is zeroed
+    // once, at the go-to's start, should the board read nothing).
+    EXPECT_EQ(Starting(Commands(peer, 0, mark), "SP0").size(), 1u);
     EXPECT_THAT(Commands(peer, 1, mark), Not(Contains("IP")));
+  }
+  creeping.store(false);
+  creep.join();
+  EXPECT_EQ(MotionControl_IsBoardSilent(1), 0);
+}
+
+// A board whose count stands still while the drive runs the axis to its
+// stop reads nothing: one box names the axis, the drive's counter gives the
+// read-out, and no move is sent again on the board's word, in this go-to or
+// the next. Network and serial drives alike.
+TEST_F(AmpDrives, ABoardThatReadsNothingIsNamedOnceAndTheDriveGivesTheReadout) {
+  const std::string box =
+      "Motion Control|The encoder board reads nothing for axis X: the read-out shows the position the stage "
+      "controller reports, and no move is corrected on the board's word.";
+  qntest::AmpPeer line;
+  for (const bool serial : {false, true}) {
+    SCOPED_TRACE(serial ? "serial" : "network");
+    MotionControl_SetBoardSilent(0, 0);
+    MotionControl_StoreAxisPosition(0, 0.0f);
+    SetCount(0, 0);
+    MotionControl_Settings().convergenceIterations = 3;
+    MotionControl_ActiveAxisSettings(0).convergenceTolerance = 1e-3f;
+    const qntest::AmpPeer& drives = serial ? line : peer;
+    const int drive = serial ? 1 : 0;
+    if (serial) {
+      ASSERT_EQ(line.StartSerial(kComPort), "");
+      SerialStage(1);
+      ASSERT_EQ(MotionControl_AmpOpenSerialLine(main), 1);
+      MotionControl_AmpSerialDrive(0).countsPerMetre = static_cast<float>(kCountsPerMm * 1000.0);
+    } else {
+      ASSERT_EQ(peer.StartNetwork(1), "");
+      NetworkStage(peer, 1);
+      ASSERT_EQ(MotionControl_AmpOpenNetwork(), 1);
+      MotionControl_AmpNetworkDrive(0).countsPerMetre = static_cast<float>(kCountsPerMm * 1000.0);
+    }
+    const auto goTo = [&](float target) {
+      int32_t flags[kAmpDriveCount] = {1};
+      const float targets[kAmpDriveCount] = {target};
+      const int32_t corrections[kAmpDriveCount] = {1};
+      if (serial) MotionControl_AmpSerialAllAxisGoTo(main, flags, targets, corrections);
+      else MotionControl_AmpAllAxisGoTo(main, flags, targets, corrections);
+    };
+    t::Answer("messagebox", 1);
+    goTo(1.0f);
+    EXPECT_EQ(Starting(Commands(drives, drive), "FL").size(), 1u) << "the move is not sent again";
+    EXPECT_EQ(MotionControl_IsBoardSilent(0), 1);
+    EXPECT_NEAR(MotionControl_GetAxisPosition(0), 1.0f, 1.0 / kCountsPerMm) << "the drive's counter";
+    const size_t mark = drives.Lines().size();
+    goTo(2.0f);
+    EXPECT_EQ(Starting(Commands(drives, drive, mark), "FL").size(), 1u);
+    EXPECT_NEAR(MotionControl_GetAxisPosition(0), 2.0f, 1.0 / kCountsPerMm);
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), box), serial ? 2 : 1) << "said once per board";
+  }
+  MotionControl_AmpCloseSerialLine(main);
+}
+
+// The stop of a jog of an axis the board reads: a board whose count moved
+// keeps the read-out; one whose count stood still while the drive's
+// counter moved reads nothing (one box naming the axis), and the drive's
+// counter gives the read-out. Network and serial drives alike.
+TEST_F(AmpDrives, AJogsStopSaysWhenTheBoardReadNothing) {
+  const std::string box =
+      "Motion Control|The encoder board reads nothing for axis X: the read-out shows the position the stage "
+      "controller reports, and no move is corrected on the board's word.";
+  qntest::AmpPeer line;
+  struct Case {
+    bool serial;
+    bool boardCounts;
+  };
+  bool networkOpen = false;
+  for (const Case& c : {Case{false, true}, Case{false, false}, Case{true, false}}) {
+    SCOPED_TRACE(testing::Message() << (c.serial ? "serial" : "network") << (c.boardCounts ? ", counting" : ""));
+    MotionControl_SetBoardSilent(0, 0);
+    SetCount(0, 0);
+    MotionControl_StoreAxisPosition(0, 0.0f);
+    if (c.serial) {
+      ASSERT_EQ(line.StartSerial(kComPort), "");
+      SerialStage(1);
+      ASSERT_EQ(MotionControl_AmpOpenSerialLine(main), 1);
+      MotionControl_AmpSerialDrive(0).countsPerMetre = static_cast<float>(kCountsPerMm * 1000.0);
+      MotionControl_AmpSerialJog(main, 0, 2.0f, 1);
+    } else if (!networkOpen) {
+      ASSERT_EQ(peer.StartNetwork(1), "");
+      NetworkStage(peer, 1);
+      ASSERT_EQ(MotionControl_AmpOpenNetwork(), 1);
+      networkOpen = true;
+    }
+    if (!c.serial) {
+      MotionControl_AmpNetworkDrive(0).countsPerMetre = static_cast<float>(kCountsPerMm * 1000.0);
+      MotionControl_AmpJog(main, 0, 2.0f, 1);
+    }
+    // The drive has moved once its counter reads other than 0.
+    ASSERT_TRUE(t::WaitFor(
+        [&] {
+          char reply[kAmpReplySize] = {};
+          const bool answered = c.serial ? AmpSerialSend(main, 0, "IP", reply) : AmpSend(main, 0, "IP", reply);
+          const std::optional<int32_t> count = AmpReply_PositionCount(reply, c.serial ? 1 : 0);
+          return answered && count && *count != 0;
+        },
+        kDeadlineMs, "the drive's counter moved"));
+    if (c.boardCounts) SetCount(0, 250);
+    const size_t boxesBefore = Boxes().size();
+    if (!c.boardCounts) t::Answer("messagebox", 1);
+    if (c.serial) MotionControl_AmpSerialStopJog(main, 0);
+    else MotionControl_AmpStopJog(main, 0);
+    const std::vector<std::string> boxes = Boxes();
+    if (c.boardCounts) {
+      EXPECT_EQ(boxes.size(), boxesBefore);
+      EXPECT_EQ(MotionControl_IsBoardSilent(0), 0);
+      EXPECT_FLOAT_EQ(MotionControl_GetAxisPosition(0), 0.25f) << "the board's read-out";
+    } else {
+      ASSERT_EQ(boxes.size(), boxesBefore + 1);
+      EXPECT_EQ(boxes.back(), box);
+      EXPECT_EQ(MotionControl_IsBoardSilent(0), 1);
+      EXPECT_GT(MotionControl_GetAxisPosition(0), 0.0f) << "the drive's counter";
+    }
+    if (c.serial) MotionControl_AmpCloseSerialLine(main);
   }
 }
 
@@ -483,6 +613,7 @@ TEST_F(AmpDrives, AGoToDropsAnAxisWhoseDriveIsOutOfService) {
 TEST_F(AmpDrives, AStoppedAxisTakesNoRelativeMoveUntilItsNextGoTo) {
   ASSERT_EQ(peer.StartNetwork(1), "");
   NetworkStage(peer, 1);
+  DriveReadsAxis(0);  // no board to judge while the drive moves
   ASSERT_EQ(MotionControl_AmpOpenNetwork(), 1);
   MotionControl_AmpNetworkDrive(0).countsPerMetre = static_cast<float>(kCountsPerMm * 1000.0);
   MotionControl_AmpStopAxis(main, 0);

@@ -185,6 +185,7 @@ TEST_F(DcMotorAxes, AGoToSwitchesNothingItCannotFollow) {
 TEST_F(DcMotorAxes, AStalledAxisIsSwitchedOffAtTheWaitLimit) {
   ::setenv("QN_STAGE_WAIT_LIMIT_MS", "300", 1);
   plat::test::Answer("messagebox", plat::kIdOk);
+  plat::test::Answer("messagebox", plat::kIdOk);
   stalled[0].store(true);
   StartMotor(5);
   const uint64_t start = plat::GetTickCount64();
@@ -194,10 +195,22 @@ TEST_F(DcMotorAxes, AStalledAxisIsSwitchedOffAtTheWaitLimit) {
                                      "bit 0 10 1", "bit 0 10 0", "bit 0 11 0"));
   EXPECT_EQ(MotionControl_GetAxisPosition(0), 0.0f);
   EXPECT_GE(MotionControl_GetAxisPosition(1), 0.2f);
-  const auto boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].caption, "Motion Control Error");
   EXPECT_EQ(boxes[0].text, "Axis X: the DC motor did not reach its target in time. Its outputs were switched off.");
+  // X's count stood still the whole run: its board reads nothing, which is
+  // said once, and no later go-to drives X on it; Y, whose board counts,
+  // still runs.
+  EXPECT_EQ(boxes[1].caption, "Motion Control");
+  EXPECT_EQ(boxes[1].text,
+            "The encoder board reads nothing for axis X: the read-out shows the position the stage controller "
+            "reports, and no move is corrected on the board's word.");
+  EXPECT_EQ(MotionControl_IsBoardSilent(0), 1);
+  EXPECT_EQ(MotionControl_IsBoardSilent(1), 0);
+  GoTo({1, 1, 0}, {2.0f, 0.4f});
+  EXPECT_THAT(Written(), ElementsAre("bit 0 11 0", "bit 0 10 1", "bit 0 10 0", "bit 0 11 0"));
+  EXPECT_EQ(Boxes().size(), 2u);
 }
 
 // Stop All during a run: the running axis goes off and the next one never

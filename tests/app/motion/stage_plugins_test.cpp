@@ -188,24 +188,34 @@ std::vector<std::string> SerialPlugInSettings() {
 // With the board counting the axes the plug-in takes their positions from
 // the host's corrected readout instead of asking its controller; the ramps
 // it gets are the active settings'.
-TEST_F(StagePlugIns, TheSerialGoToReadsTheBoardThroughTheHost) {
-  if (!NXR_IsLibraryInitialized()) {
-    ASSERT_EQ(NXR_Initialize(), 0);
+// The serial plug-in on the simulator's template dialect, X and Y read by
+// the encoder board.
+class SerialPlugIn : public StagePlugIns {
+ protected:
+  void StartWithBoard() {
+    if (!NXR_IsLibraryInitialized()) {
+      ASSERT_EQ(NXR_Initialize(), 0);
+    }
+    previousFolder = fs::current_path();
+    fs::current_path(root);
+    std::string settings;
+    for (const std::string& line : SerialPlugInSettings()) settings += line + "\n";
+    WriteRootFile("SerialStageCtl.cfg", settings);
+    ASSERT_EQ(peer.Start(kComPort, {"--dialect", "template", "--move-ms", "100", "--axes", "XYZ"}), "");
+    MotionControlConfig& config = MotionControl_Config();
+    config.controllerType = kControllerSerialPlugin;
+    config.hardwarePresent = 1;
+    config.encoderBoardPresent = 1;
+    config.axisCount = 2;
+    for (int axis = 0; axis < 2; ++axis) MotionControl_AxisRecord(axis).encoderResolution = 1e-6;
+    Initialise();
+    ASSERT_EQ(peer.Transcript(), "INIT\r\n");
   }
-  previousFolder = fs::current_path();
-  fs::current_path(root);
-  std::string settings;
-  for (const std::string& line : SerialPlugInSettings()) settings += line + "\n";
-  WriteRootFile("SerialStageCtl.cfg", settings);
-  ASSERT_EQ(peer.Start(kComPort, {"--dialect", "template", "--move-ms", "100", "--axes", "XYZ"}), "");
-  MotionControlConfig& config = MotionControl_Config();
-  config.controllerType = kControllerSerialPlugin;
-  config.hardwarePresent = 1;
-  config.encoderBoardPresent = 1;
-  config.axisCount = 2;
-  for (int axis = 0; axis < 2; ++axis) MotionControl_AxisRecord(axis).encoderResolution = 1e-6;
-  Initialise();
-  ASSERT_EQ(peer.Transcript(), "INIT\r\n");
+};
+
+TEST_F(SerialPlugIn, TheSerialGoToReadsTheBoardThroughTheHost) {
+  StartWithBoard();
+  if (HasFatalFailure()) return;
 
   SetCount(0, 500);  // X is at 0.5 mm; 1 mm is 78.74 steps
   size_t mark = peer.Transcript().size();
@@ -223,6 +233,44 @@ TEST_F(StagePlugIns, TheSerialGoToReadsTheBoardThroughTheHost) {
   MotionControl_SetAccelerationDeceleration(nullptr);
   EXPECT_EQ(peer.TranscriptSince(mark), "ACX=2000\r\nACY=3000\r\nDCX=100\r\nDCY=200\r\n");
   EXPECT_THAT(BoxTexts(), IsEmpty());
+}
+
+// A board whose count stands still while the controller runs a corrected
+// go-to reads nothing: one box names the axis, the move is not sent again
+// on the board's word (in this go-to or the next), and the controller's
+// own position is the read-out.
+TEST_F(SerialPlugIn, ABoardThatReadsNothingIsNamedOnceAndTheControllerGivesTheReadout) {
+  StartWithBoard();
+  if (HasFatalFailure()) return;
+  const std::string box =
+      "The encoder board reads nothing for axis X: the read-out shows the position the stage controller reports, "
+      "and no move is corrected on the board's word.";
+  plat::test::Answer("messagebox", plat::kIdOk);
+  SetCount(0, 500);  // X is at 0.5 mm on the board, which never counts
+  const std::array<int32_t, 20> moveFlags{1, 0}, corrections{1, 1};
+  const std::array<float, 20> targets{1.0f, 0.0f};
+  std::array<float, 20> velocities{1.0f, 1.0f};
+  size_t mark = peer.Transcript().size();
+  MotionControl_StartAllAxisGoTo(nullptr, moveFlags.data(), targets.data(), corrections.data(), velocities.data());
+  ASSERT_TRUE(plat::test::WaitFor([] { return MotionControl_IsMoving() == 0; }, kDeadlineMs, "the go-to's end"));
+  std::string sent = peer.TranscriptSince(mark);
+  const auto moves = [](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = text.find("MOVE"); at != std::string::npos; at = text.find("MOVE", at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(moves(sent), 1u) << sent;
+  EXPECT_NE(sent.find("POS X"), std::string::npos) << "the controller gives the read-out: " << sent;
+  EXPECT_EQ(MotionControl_IsBoardSilent(0), 1);
+  EXPECT_NEAR(MotionControl_GetAxisPosition(0), 0.039, 1e-6) << "the controller's answer for its 39 steps";
+  EXPECT_THAT(BoxTexts(), ElementsAre(box));
+
+  mark = peer.Transcript().size();
+  MotionControl_StartAllAxisGoTo(nullptr, moveFlags.data(), targets.data(), corrections.data(), velocities.data());
+  ASSERT_TRUE(plat::test::WaitFor([] { return MotionControl_IsMoving() == 0; }, kDeadlineMs, "the go-to's end"));
+  sent = peer.TranscriptSince(mark);
+  EXPECT_LE(moves(sent), 1u) << sent;
+  EXPECT_THAT(BoxTexts(), ElementsAre(box)) << "said once";
 }
 
 // The Galil type: a status line says at start-up that nothing moves;

@@ -464,6 +464,81 @@ TEST_F(StartupHoming, ACancelInStageMovingStopsTheHomingAndTheStartUpGoesOn) {
   MotionControl_SetMoveProgressDelayForTest(1500);
 }
 
+// A controller that leaves one of the go-tos unanswered: its driver counts
+// the silence (and says so, as the real ones do) and the axes stay where
+// they were.
+class SilentAtDriver : public RecordingDriver {
+ public:
+  void AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets, const int32_t* corrections,
+                   const float* velocities) override {
+    const bool silent = GoTos().size() == silentAt;
+    if (silent) {
+      Values here{};
+      for (int i = 0; i < kMaxAxes; ++i) here[static_cast<size_t>(i)] = MotionControl_GetAxisPosition(i);
+      LandNextAt(here);
+    }
+    RecordingDriver::AllAxisGoTo(owner, moveFlags, targets, corrections, velocities);
+    if (silent) MotionControl_CountControllerSilence();
+  }
+  size_t silentAt = 0;
+};
+
+// A move of the homing whose controller does not answer ends the homing as
+// a cancel does: nothing moves after it, the box says what was not
+// reached, no reference is taken after a failed homing, the map's homing
+// does not count as done, and the start-up goes on.
+TEST_F(StartupHoming, AControllerThatDoesNotAnswerEndsTheHomingWithoutHomingTheStage) {
+  constexpr const char* kNotHomed = "The stage controller did not answer.\nThe stage has not been homed.";
+  constexpr const char* kNotAtStart = "The stage controller did not answer.\nThe stage is not at its start position.";
+  struct Case {
+    const char* what;
+    size_t silentAt;
+    const char* box;
+    int referenced;
+  };
+  const Case cases[] = {
+      {"the retraction", 0, kNotHomed, 0},
+      {"X and Y to their home side", 1, kNotHomed, 0},
+      {"the start position", 2, kNotAtStart, 1},
+      {"the retracted axis' return", 3, kNotAtStart, 1},
+  };
+  settings().retractBeforeHoming = 1;
+  settings().retractCount = 1;
+  settings().retractEntries[0] = {1, 1, 3};  // Z, negative side, returns
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SilentAtDriver stage;
+    stage.silentAt = c.silentAt;
+    MotionControl_SetDriverForTest(&stage);
+    MotionControl_ResetMachineCoordinates();
+    MotionControl_ResetStartupHomingForTest();
+    t::Answer("messagebox", plat::kIdOk);
+    const size_t boxesBefore = Boxes().size();
+    EXPECT_EQ(MotionControl_StartupHoming(nullptr), 1);
+    ASSERT_TRUE(t::WaitFor(AllIdle, kDeadlineMs, "every move ended"));
+    MotionControl_SetDriverForTest(&driver);
+    EXPECT_EQ(stage.GoTos().size(), c.silentAt + 1) << "nothing moved after the silent move";
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), boxesBefore + 1);
+    EXPECT_EQ(boxes.back().text, c.box);
+    EXPECT_EQ(boxes.back().caption, "Stage Homing");
+    EXPECT_EQ(MotionControl_IsStartupHomingRunning(), 0);
+    EXPECT_EQ(MotionControl_AreMachineCoordinatesValid(), c.referenced);
+    MotionControl_InitStageMap2DState();
+    EXPECT_EQ(MotionControl_IsStageMapHomingCompleted(), 0);
+  }
+
+  // A silence before the homing began does not hold the next one back.
+  MotionControl_ResetMachineCoordinates();
+  MotionControl_ResetStartupHomingForTest();
+  driver.Forget();
+  EXPECT_EQ(MotionControl_StartupHoming(nullptr), 1);
+  EXPECT_EQ(driver.GoTos().size(), 4u);
+  EXPECT_EQ(MotionControl_AreMachineCoordinatesValid(), 1);
+  MotionControl_InitStageMap2DState();
+  EXPECT_EQ(MotionControl_IsStageMapHomingCompleted(), 1);
+}
+
 // An emergency stop while "Stage Moving" shows ends the homing and the
 // start-up as it does without the window.
 TEST_F(StartupHoming, AnEmergencyStopWhileStageMovingShowsEndsTheStartUp) {

@@ -14,6 +14,7 @@
 
 #include "frame/resources.h"
 #include "io/output_conditions.h"
+#include "motion/dispatch.h"
 #include "stagestate/machine_coordinates.h"
 #include "motion/ids.h"
 #include "motion/move_progress.h"
@@ -164,6 +165,9 @@ TEST_F(StartupMove, ALongStepOffShowsItsWindowWhoseCancelStopsTheStageAndSetsNoR
     std::string text;
     plat::test::OnDialog(kMoveProgressDialog, [&](plat::Window* d) {
       text = plat::test::Text(plat::test::Control(d, kMoveProgressText));
+      // The window may show before the worker has handed the step-off to
+      // the controller: the cancel is of a move the controller runs.
+      plat::test::WaitFor([&] { return stage.GoTos().size() == 1; }, kDeadlineMs, "the step-off reached the driver");
       if (cancel) plat::test::Click(plat::test::Control(d, plat::kIdCancel));
       else stage.Release();
     });
@@ -190,6 +194,37 @@ TEST_F(StartupMove, ALongStepOffShowsItsWindowWhoseCancelStopsTheStageAndSetsNoR
   }
   MotionControl_SetMoveProgressDelayForTest(1500);
   MotionControl_SetDriverForTest(&driver);
+}
+
+// A step-off whose controller does not answer (its driver says so and
+// counts the silence; the stage stays short of the step-off's end) sets no
+// reference and sends no move back.
+TEST_F(StartupMove, AStepOffWhoseControllerDoesNotAnswerSetsNoReferenceAndMovesNothingBack) {
+  class SilentDriver : public RecordingDriver {
+   public:
+    void AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets, const int32_t* corrections,
+                     const float* velocities) override {
+      Values here{};
+      for (int i = 0; i < kMaxAxes; ++i) here[static_cast<size_t>(i)] = MotionControl_GetAxisPosition(i);
+      LandNextAt(here);
+      RecordingDriver::AllAxisGoTo(owner, moveFlags, targets, corrections, velocities);
+      MotionControl_CountControllerSilence();
+    }
+  } stage;
+  MotionControl_SetDriverForTest(&stage);
+  MotionControl_AxisRecord(0).homePolarity = 0;
+  plat::test::Answer("messagebox", plat::kIdOk);
+  MotionControl_RunStartupMove(nullptr);
+  ASSERT_TRUE(plat::test::WaitFor(AllIdle, kDeadlineMs, "every move ended"));
+  MotionControl_SetDriverForTest(&driver);
+  EXPECT_EQ(MotionControl_AreMachineCoordinatesValid(), 0);
+  EXPECT_EQ(stage.GoTos().size(), 1u) << "no go-to back to 0";
+  std::vector<plat::ScriptedRequest> boxes;
+  for (const plat::ScriptedRequest& r : plat::test::Requests())
+    if (r.kind == "messagebox") boxes.push_back(r);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "The stage controller did not answer.\nThe machine reference has not been set.");
+  EXPECT_EQ(boxes[0].caption, "Machine Reference");
 }
 
 TEST_F(StartupMove, TheStopMotionInputRefusesItAndWithoutTheCorrectionNothingRuns) {
