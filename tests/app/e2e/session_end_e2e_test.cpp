@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/briskctl_peer.h"
 #include "support/motion_window_points.h"
@@ -22,56 +25,14 @@
 namespace {
 namespace fs = std::filesystem;
 
-class SessionEndOnScreen : public qntest::ProgramOnScreen {};
-
-TEST_F(SessionEndOnScreen, LosingTheDisplayDuringAMoveStopsTheStageAndWritesTheMarker) {
-  qntest::BriskctlPeer peer;
-  ASSERT_EQ(peer.Start(2, {"--axes", "XY"}), "");
-  MakeProgramFolder(bin_ / "qnZozuza");
-  std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary) << qntest::StepperStationFile(2);
-  const qntest::MotionWindowPoints at;
-  const std::string transcript = peer.TranscriptPath();
-
-  auto results = Run(
-      std::string(qntest::kMotionWindowHelpers) +
-      "sent() { wc -c < '" + transcript + "'; }\n"
-      "sent_since() { tail -c +$(( $1 + 1 )) '" + transcript + "' | grep -aq -- \"$2\"; }\n"
-      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_main) || no_main\n"
-      "wait_keys \"$main\"; wait_drawn\n"
-      "if open_window; then\n"
-      "  mark=$(sent)\n"
-      "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 70\n"
-      "  click " + at.Go(1) + "\n"
-      "  await \"$event_wait\" 'the long move' sent_since \"$mark\" 'X[-+][0-9]' && note moving yes\n"
-      "fi\n"
-      "note sent_before \"$(sent)\"\n"
-      // The X server goes.
-      "kill \"$QN_E2E_XSERVER\"\n"
-      "wait_end\n");
-  ExpectMainWindow(results);
-  ASSERT_EQ(One(results, "moving"), "yes") << peer.Transcript() << output;
-  EXPECT_EQ(One(results, "exit"), "1") << output;
-  EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
-
-  // The stop (an escape) went out after the move began.
-  const std::string sent = peer.Transcript();
-  const size_t before = static_cast<size_t>(std::stoul(One(results, "sent_before")));
-  ASSERT_LE(before, sent.size());
-  EXPECT_NE(sent.find('\x1b', before), std::string::npos) << "no stop after the move: " << sent.substr(before);
-
-  const std::string marker = qntest::ReadAll(program_ / "qnZoZuza.sde");
-  EXPECT_TRUE(std::regex_match(marker, std::regex(R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2}\n)"))) << "marker: " << marker
-                                                                                           << output;
-}
-
-// A crash during a long move (a fatal signal): the handlers send the
-// stepper's Escape before the process dies of its signal.
-class CrashOnScreen : public qntest::ProgramOnScreen {
+// The program ends (`ending`, a line of the script) while the stepper's X
+// axis runs a long move; the bytes the controller received after the move
+// began must hold its stop (an escape).
+class SessionEndOnScreen : public qntest::ProgramOnScreen {
  protected:
-  void CrashDuringAMove(const std::string& signal) {
+  std::map<std::string, std::vector<std::string>> EndDuringALongMove(const std::string& ending) {
     qntest::BriskctlPeer peer;
-    ASSERT_EQ(peer.Start(2, {"--axes", "XY"}), "");
+    EXPECT_EQ(peer.Start(2, {"--axes", "XY"}), "");
     MakeProgramFolder(bin_ / "qnZozuza");
     std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary) << qntest::StepperStationFile(2);
     const qntest::MotionWindowPoints at;
@@ -90,23 +51,37 @@ class CrashOnScreen : public qntest::ProgramOnScreen {
         "  click " + at.Go(1) + "\n"
         "  await \"$event_wait\" 'the long move' sent_since \"$mark\" 'X[-+][0-9]' && note moving yes\n"
         "fi\n"
-        "note sent_before \"$(sent)\"\n"
-        "kill -" + signal + " \"$pid\"\n"
+        "note sent_before \"$(sent)\"\n" +
+        ending + "\n"
         "wait_end\n");
     ExpectMainWindow(results);
-    ASSERT_EQ(One(results, "moving"), "yes") << peer.Transcript() << output;
-    EXPECT_NE(One(results, "exit"), "killed") << output;
-
+    EXPECT_EQ(One(results, "moving"), "yes") << peer.Transcript() << output;
     const std::string sent = peer.Transcript();
-    const size_t before = static_cast<size_t>(std::stoul(One(results, "sent_before")));
-    ASSERT_LE(before, sent.size());
-    EXPECT_NE(sent.find('\x1b', before), std::string::npos) << "no stop after the move: " << sent.substr(before);
+    const std::string before = One(results, "sent_before");
+    const size_t at_move = before == "(none)" ? sent.size() : std::min<size_t>(std::stoul(before), sent.size());
+    EXPECT_NE(sent.find('\x1b', at_move), std::string::npos) << "no stop after the move: " << sent.substr(at_move);
+    return results;
   }
 };
 
-TEST_F(CrashOnScreen, ASegmentationFaultDuringAMoveStopsTheStage) { CrashDuringAMove("SEGV"); }
+TEST_F(SessionEndOnScreen, LosingTheDisplayDuringAMoveStopsTheStageAndWritesTheMarker) {
+  auto results = EndDuringALongMove("kill \"$QN_E2E_XSERVER\"");  // the X server goes
+  EXPECT_EQ(One(results, "exit"), "1") << output;
+  EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+  const std::string marker = qntest::ReadAll(program_ / "qnZoZuza.sde");
+  EXPECT_TRUE(std::regex_match(marker, std::regex(R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2}\n)"))) << "marker: " << marker
+                                                                                           << output;
+}
 
-TEST_F(CrashOnScreen, AnAbortDuringAMoveStopsTheStage) { CrashDuringAMove("ABRT"); }
+// A crash during a long move (a fatal signal): the handlers send the
+// stepper's Escape before the process dies of its signal.
+TEST_F(SessionEndOnScreen, ASegmentationFaultDuringAMoveStopsTheStage) {
+  EXPECT_NE(One(EndDuringALongMove("kill -SEGV \"$pid\""), "exit"), "killed") << output;
+}
+
+TEST_F(SessionEndOnScreen, AnAbortDuringAMoveStopsTheStage) {
+  EXPECT_NE(One(EndDuringALongMove("kill -ABRT \"$pid\""), "exit"), "killed") << output;
+}
 
 // Idle, with the remote channel listening (its end destroys windows on the
 // broken connection): the same orderly end.
