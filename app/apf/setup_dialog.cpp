@@ -63,13 +63,13 @@ std::intptr_t SetupDialogProc(const SetupDialogHandlers& handlers, plat::Window*
   }
 }
 
-bool RegisterSetupOverlayRow(int row, int (*active)(), void (*draw)(ImageBuffer* display)) {
+bool RegisterSetupOverlayRow(OverlayOrder row, int (*active)(), void (*draw)(ImageBuffer* display),
+                             std::source_location where) {
   OverlayRow hub;
-  hub.row = row;
   hub.holds = active;
   hub.pen = OverlayPen::kPrimaryAndFill;
   hub.draw = draw;
-  Display_RegisterOverlayRow(hub);
+  Display_RegisterOverlayRow(row, hub, where);
   return true;
 }
 
