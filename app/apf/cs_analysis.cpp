@@ -362,15 +362,14 @@ void DrawLabel(ImageBuffer* image) {
   DrawText(image, x + TextWidth(image, l.result), y, l.passed ? "PASS" : "FAIL");
 }
 
-// Hub row 38: while the window is open the display shows its marker or
-// the label being placed; it comes before the report's row 39.
+// The hub's row: while the window is open the display shows its marker or
+// the label being placed; it comes before the report's row.
 [[maybe_unused]] const bool kHubRow = [] {
   OverlayRow row;
-  row.row = 38;
   row.holds = &APF_IsCrossSectionAnalysisOpen;
   row.pen = OverlayPen::kPrimary;
   row.draw = &APF_DrawCrossSectionAnnotation;
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kCrossSectionAnalysis, row);
   return true;
 }();
 

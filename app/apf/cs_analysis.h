@@ -6,7 +6,7 @@
 // that describe one cross section.
 //
 // Threads: GUI thread only (window, mouse hook, settings dialog and the
-// display hub's row 38 all run there).
+// display hub's cross-section analysis row all run there).
 #pragma once
 
 #include <string>

@@ -387,15 +387,14 @@ void Open() {
   plat::UpdateWindow(w);
 }
 
-// Hub row 39: the row under the mouse marked in the image, while the
-// report is open and the analysis (row 38) is not.
+// The hub's row: the row under the mouse marked in the image, while the
+// report is open and the analysis (the row before) is not.
 [[maybe_unused]] const bool kHubRow = [] {
   OverlayRow row;
-  row.row = 39;
   row.holds = &APF_IsCrossSectionReportOpen;
   row.pen = OverlayPen::kPrimary;
   row.draw = &APF_DrawReportSelectionOnDisplay;
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kCrossSectionReport, row);
   return true;
 }();
 

@@ -3,7 +3,7 @@
 // opens and filtered into rows (heading, column titles, one row per
 // section, an empty end row); the values are read afresh from the records
 // at every paint. Hovering a section row marks it in the main image with
-// an optional magnified inset (the display hub's row 39).
+// an optional magnified inset (the display hub's cross-section report row).
 //
 // Threads: GUI thread only.
 #pragma once

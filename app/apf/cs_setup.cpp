@@ -642,10 +642,10 @@ std::intptr_t SetupProc(Window* dialog, unsigned message, WParam wParam, LParam 
   return apfsetup::SetupDialogProc(kHandlers, dialog, message, wParam, lParam);
 }
 
-// Hub row 22: while the setup is open the image shows the overlay with the
+// The hub's row: while the setup is open the image shows the overlay with the
 // working copy.
 [[maybe_unused]] const bool kHubRow =
-    apfsetup::RegisterSetupOverlayRow(22, &APF_IsControlSectionSetupActive, &APF_DrawOverlayDuringSetup);
+    apfsetup::RegisterSetupOverlayRow(OverlayOrder::kControlSectionSetup, &APF_IsControlSectionSetupActive, &APF_DrawOverlayDuringSetup);
 
 }  // namespace
 

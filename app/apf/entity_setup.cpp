@@ -609,10 +609,10 @@ std::intptr_t SetupProc(Window* dialog, unsigned message, WParam wParam, LParam 
   return apfsetup::SetupDialogProc(kHandlers, dialog, message, wParam, lParam);
 }
 
-// Hub row 23: while the setup is open the image shows the entities mapped
+// The hub's row: while the setup is open the image shows the entities mapped
 // and banded, the current one in the PASS pen.
 [[maybe_unused]] const bool kHubRow = apfsetup::RegisterSetupOverlayRow(
-    23, &APF_IsEntitySetupActive, [](ImageBuffer* display) { DXFOverlay_DrawOverlayHook(display); });
+    OverlayOrder::kEntitySetup, &APF_IsEntitySetupActive, [](ImageBuffer* display) { DXFOverlay_DrawOverlayHook(display); });
 
 }  // namespace
 

@@ -63,13 +63,13 @@ std::intptr_t SetupDialogProc(const SetupDialogHandlers& handlers, plat::Window*
   }
 }
 
-bool RegisterSetupOverlayRow(int row, int (*active)(), void (*draw)(ImageBuffer* display)) {
+bool RegisterSetupOverlayRow(OverlayOrder row, int (*active)(), void (*draw)(ImageBuffer* display),
+                             const char* file, int line) {
   OverlayRow hub;
-  hub.row = row;
   hub.holds = active;
   hub.pen = OverlayPen::kPrimaryAndFill;
   hub.draw = draw;
-  Display_RegisterOverlayRow(hub);
+  Display_RegisterOverlayRow(row, hub, file, line);
   return true;
 }
 

@@ -78,11 +78,10 @@ void TakeMousePoint(plat::Window* window, plat::LParam lParam, NXR_POINT_2Df* po
 [[maybe_unused]] const bool kRegistered = [] {
   Units_SetCurrentScaleSource(&Calibration_GetCurrentScaleXY);
   OverlayRow row;
-  row.row = 8;
   row.holds = [] { return Calibration_IsInProgress(); };
   row.pen = OverlayPen::kPrimary;
   row.draw = [](ImageBuffer* buffer) { Calibration_DrawOverlay(buffer); };
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kCalibration, row);
   return true;
 }();
 

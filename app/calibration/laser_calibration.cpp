@@ -302,15 +302,13 @@ void StartCalibration(int direction) {
 
 [[maybe_unused]] const bool kHubRows = [] {
   OverlayRow calibration;
-  calibration.row = 33;
   calibration.holds = [] { return LASERCalibration_IsCalibrationActive(); };
   calibration.draw = [](ImageBuffer* buffer) { LASERCalibration_DrawCalibrationMarks(buffer); };
-  Display_RegisterOverlayRow(calibration);
+  Display_RegisterOverlayRow(OverlayOrder::kLaserCalibration, calibration);
   OverlayRow correction;
-  correction.row = 34;
   correction.holds = [] { return LASERCalibration_IsAngleCorrectionActive(); };
   correction.draw = [](ImageBuffer* buffer) { LASERCalibration_DrawAngleCorrectionMarks(buffer); };
-  Display_RegisterOverlayRow(correction);
+  Display_RegisterOverlayRow(OverlayOrder::kLaserAngleCorrection, correction);
   return true;
 }();
 

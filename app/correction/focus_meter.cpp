@@ -111,9 +111,8 @@ void RegisterHubRow() {
   // While the ROI is being picked the hub shows the plain image; the ROI
   // itself is drawn at the blit.
   OverlayRow row;
-  row.row = 9;
   row.holds = [] { return FocusMeter_IsOpen() && FocusMeter_IsRoiBeingSet() ? 1 : 0; };
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kFocusMeterRoiPick, row);
 }
 
 [[maybe_unused]] const bool kRegistered = [] {

@@ -137,11 +137,10 @@ plat::LResult RadialWindowProc(plat::Window* window, unsigned message, plat::WPa
   return plat::DefWindowProc(window, message, wParam, lParam);
 }
 
-// Hub row 4: the picks of the dimension being measured, markers in the
+// The hub's row: the picks of the dimension being measured, markers in the
 // primary pen and the line between a pair in the secondary one.
 [[maybe_unused]] const bool kHubRow = [] {
   OverlayRow row;
-  row.row = 4;
   row.holds = [] { return DistortionCorrection_IsRadialCalibrationOpen() && DistortionCorrection_IsRadialMeasuring(); };
   row.pen = OverlayPen::kPrimary;
   row.draw = [](ImageBuffer* buffer) {
@@ -156,7 +155,7 @@ plat::LResult RadialWindowProc(plat::Window* window, unsigned message, plat::WPa
     NXR_DrawingSetLineParameters(buffer, &defaults.secondary);
     NXR_DrawLine(buffer, p[first], p[first + 1]);
   };
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kRadialCalibrationPicks, row);
   return true;
 }();
 

@@ -14,7 +14,10 @@
 
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
+#include "display/overlay_order.h"
 #include "nxr/types.h"
 #include "platform/window.h"
 
@@ -34,21 +37,28 @@ ImageBuffer* Display_GetDisplayBuffer();  // null until the first layout
 // drawing runs.
 enum class OverlayPen { kNone, kPrimary, kPrimaryAndFill, kSecondary };
 
-// One row of the hub's fixed order (3 to 40). Subsystems above the display
-// register their rows when the program loads; the first row whose tests
-// hold composes the buffer. `alsoHolds`, when given, is asked only when
-// `holds` holds, and when it does not the search goes on with the next row.
+// One row of the hub's fixed order (display/overlay_order.h). Subsystems
+// above the display register their rows at start-up; the first row whose
+// tests hold composes the buffer. `alsoHolds`, when given, is asked only
+// when `holds` holds, and when it does not the search goes on with the
+// next row.
 struct OverlayRow {
-  int row = 0;
   std::function<int()> holds;
   std::function<int()> alsoHolds;
   bool copy = true;  // copy the current image in first
   OverlayPen pen = OverlayPen::kNone;
   std::function<void(ImageBuffer* buffer)> draw;
 };
-// Replaces a row of the same number.
-void Display_RegisterOverlayRow(OverlayRow row);
-void Display_UnregisterOverlayRow(int row);
+// Registering a row again from the same place replaces it (start-up's
+// registrations may run again); a row already registered from another
+// place keeps its first owner, and the conflict is kept for start-up to
+// report.
+// The place is the caller's file and line, which the defaults take.
+void Display_RegisterOverlayRow(OverlayOrder place, OverlayRow row, const char* file = __builtin_FILE(),
+                                int line = __builtin_LINE());
+void Display_UnregisterOverlayRow(OverlayOrder place);
+// One line per refused registration: the row's name and both places.
+std::vector<std::string> Display_OverlayRowConflicts();
 
 // Hooks of modules above the display: the focus meter (updated on every
 // refresh, its ROI drawn at every blit), the drawings every blit adds

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <utility>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@ namespace {
 struct Hub {
   std::mutex lock;  // the buffer, composing and blitting
   ImageBuffer* buffer = nullptr;
-  std::map<int, OverlayRow> rows;  // by row number: the fixed order
+  // By place: the fixed order. Each row with the place that registered it.
+  std::map<OverlayOrder, std::pair<OverlayRow, std::string>> rows;
+  std::vector<std::string> conflicts;
   void (*focusMeterUpdate)() = nullptr;
   void (*focusMeterDrawRoi)(ImageBuffer*) = nullptr;
   std::vector<void (*)(ImageBuffer*)> blitOverlays;
@@ -38,8 +41,8 @@ Hub& TheHub() {
   return hub;
 }
 
-// The rows are registered when the program loads and changed only by tests;
-// a pass works on its own copy so that drawings run without the row lock.
+// The rows are registered at start-up and changed only by tests; a pass
+// works on its own copy so that drawings run without the row lock.
 std::mutex gRowsLock;
 
 void Report(const char* text) {
@@ -82,14 +85,27 @@ void BlitLocked(Hub& hub, plat::Window* window, ImageBuffer* image, const ImageV
 
 }  // namespace
 
-void Display_RegisterOverlayRow(OverlayRow row) {
+void Display_RegisterOverlayRow(OverlayOrder place, OverlayRow row, const char* file, int line) {
+  std::string owner = std::string(file) + ":" + std::to_string(line);
   std::lock_guard<std::mutex> hold(gRowsLock);
-  TheHub().rows[row.row] = std::move(row);
+  Hub& hub = TheHub();
+  auto held = hub.rows.find(place);
+  if (held != hub.rows.end() && held->second.second != owner) {
+    hub.conflicts.push_back(std::string("The overlay row \"") + Display_OverlayOrderName(place) +
+                            "\" is registered at " + held->second.second + " and again at " + owner + ".");
+    return;
+  }
+  hub.rows[place] = {std::move(row), std::move(owner)};
 }
 
-void Display_UnregisterOverlayRow(int row) {
+void Display_UnregisterOverlayRow(OverlayOrder place) {
   std::lock_guard<std::mutex> hold(gRowsLock);
-  TheHub().rows.erase(row);
+  TheHub().rows.erase(place);
+}
+
+std::vector<std::string> Display_OverlayRowConflicts() {
+  std::lock_guard<std::mutex> hold(gRowsLock);
+  return TheHub().conflicts;
 }
 
 void Display_SetFocusMeterHooks(void (*update)(), void (*drawRoi)(ImageBuffer*)) {
@@ -138,7 +154,7 @@ void Display_RefreshImage() {
   const bool plainCopy = Session_RunState() == kRunRunning || Session_IsLiveVideoOn();
   if (!plainCopy) {
     std::lock_guard<std::mutex> hold(gRowsLock);
-    for (const auto& [number, row] : hub.rows) rows.push_back(row);
+    for (const auto& [place, row] : hub.rows) rows.push_back(row.first);
   }
   ImageView view = Display_GetImageView();
   std::lock_guard<std::mutex> hold(hub.lock);

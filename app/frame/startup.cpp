@@ -243,6 +243,10 @@ int App_Initialize(plat::Window* mainWindow) {
     return 0;
   }
   App_RegisterHooks();
+  // Two owners of one overlay row are a fault of the build: said before
+  // anything is drawn, the first owner drawing.
+  for (const std::string& conflict : Display_OverlayRowConflicts())
+    App_MessageBox(mainWindow, conflict.c_str(), "ERROR!", 16);
   GeneralPreferences_ApplyDrawingAccelerations();
   SecurityManager_Load();
   UiText_Initialize(mainWindow, plat::GetMenu(mainWindow), App_MainWindowState().floatingMenu, App_MenuLayout());

@@ -36,7 +36,6 @@ namespace {
 
 // The ROI fields in the order of their controls.
 enum Side : int { kLeft = 0, kRight = 1, kBottom = 2, kTop = 3 };
-constexpr int kPreviewRow = 5;  // before the auto-focus settings' row
 
 struct LaserDialogState {
   plat::Window* dialog = nullptr;
@@ -271,7 +270,7 @@ void ProgTbxStep_DrawLaserAutoFocusPreview(ImageBuffer* display) {
 }
 
 void ProgTbxStep_RegisterLaserAutoFocusPreview() {
-  ProgTbxStep_RegisterPreview(kPreviewRow, ProgTbxStep_IsLaserAutoFocusDialogOpen,
+  ProgTbxStep_RegisterPreview(OverlayOrder::kLaserAutoFocusPreview, ProgTbxStep_IsLaserAutoFocusDialogOpen,
                               ProgTbxStep_DrawLaserAutoFocusPreview);
 }
 

@@ -421,7 +421,7 @@ void ProgTbxStep_DrawAlignmentPreview(ImageBuffer* display) {
 }
 
 void ProgTbxStep_RegisterAlignmentPreview() {
-  ProgTbxStep_RegisterPreview(15, ProgTbxStep_IsAlignmentDialogOpen, ProgTbxStep_DrawAlignmentPreview);
+  ProgTbxStep_RegisterPreview(OverlayOrder::kAlignmentPreview, ProgTbxStep_IsAlignmentDialogOpen, ProgTbxStep_DrawAlignmentPreview);
 }
 
 int ProgTbxStep_AlignmentMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

@@ -327,8 +327,8 @@ int ProgTbxStep_Is1DBarcodeDialogOpen() { return One().memory.open; }
 int ProgTbxStep_Is2DBarcodeDialogOpen() { return Two().memory.open; }
 
 void ProgTbxStep_RegisterBarcodePreviews() {
-  ProgTbxStep_RegisterPreview(13, ProgTbxStep_Is1DBarcodeDialogOpen, [](ImageBuffer* display) { DrawRoi(One(), display); });
-  ProgTbxStep_RegisterPreview(14, ProgTbxStep_Is2DBarcodeDialogOpen, [](ImageBuffer* display) { DrawRoi(Two(), display); });
+  ProgTbxStep_RegisterPreview(OverlayOrder::kBarcode1DPreview, ProgTbxStep_Is1DBarcodeDialogOpen, [](ImageBuffer* display) { DrawRoi(One(), display); });
+  ProgTbxStep_RegisterPreview(OverlayOrder::kBarcode2DPreview, ProgTbxStep_Is2DBarcodeDialogOpen, [](ImageBuffer* display) { DrawRoi(Two(), display); });
 }
 
 int ProgTbxStep_1DBarcodeMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

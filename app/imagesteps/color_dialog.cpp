@@ -227,7 +227,7 @@ void DrawWorkingRoi(ImageBuffer* display) {
 int ProgTbxStep_IsColorVerificationDialogOpen() { return S().memory.open; }
 
 void ProgTbxStep_RegisterColorVerificationPreview() {
-  ProgTbxStep_RegisterPreview(11, ProgTbxStep_IsColorVerificationDialogOpen, DrawWorkingRoi);
+  ProgTbxStep_RegisterPreview(OverlayOrder::kColorVerificationPreview, ProgTbxStep_IsColorVerificationDialogOpen, DrawWorkingRoi);
 }
 
 int ProgTbxStep_ColorVerificationMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

@@ -665,7 +665,7 @@ void ProgTbxStep_ShowCountingAndSizingCurrentValues(plat::Window* owner) {
 }
 
 void ProgTbxStep_RegisterCountingAndSizingPreview() {
-  ProgTbxStep_RegisterPreview(25, ProgTbxStep_IsCountingAndSizingDialogOpen, ProgTbxStep_DrawCountingAndSizingPreview);
+  ProgTbxStep_RegisterPreview(OverlayOrder::kCountingAndSizingPreview, ProgTbxStep_IsCountingAndSizingDialogOpen, ProgTbxStep_DrawCountingAndSizingPreview);
 }
 
 int ProgTbxStep_CountingAndSizingMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

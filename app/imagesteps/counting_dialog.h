@@ -12,7 +12,7 @@
 namespace app {
 
 int ProgTbxStep_IsCountingAndSizingDialogOpen();
-// Hub row 25: the analysis of a private copy of the current image with the
+// The hub's counting and sizing preview row: the analysis of a private copy of the current image with the
 // working settings, drawn over the display image.
 void ProgTbxStep_DrawCountingAndSizingPreview(ImageBuffer* display);
 // The "Current" column from the latest preview's analysis.

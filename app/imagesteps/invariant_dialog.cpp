@@ -332,7 +332,7 @@ void ProgTbxStep_DrawInvariantPatternMatchingPreview(ImageBuffer* display) {
 }
 
 void ProgTbxStep_RegisterInvariantPatternMatchingPreview() {
-  ProgTbxStep_RegisterPreview(20, ProgTbxStep_IsInvariantPatternMatchingDialogOpen,
+  ProgTbxStep_RegisterPreview(OverlayOrder::kInvariantPatternPreview, ProgTbxStep_IsInvariantPatternMatchingDialogOpen,
                               ProgTbxStep_DrawInvariantPatternMatchingPreview);
 }
 

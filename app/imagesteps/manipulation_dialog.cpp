@@ -330,7 +330,7 @@ int ProgTbxStep_IsImageManipulationDialogOpen() { return S().memory.open; }
 int ProgTbxStep_IsCutoutSelected() { return S().memory.open && S().operation == kImCutout ? 1 : 0; }
 
 void ProgTbxStep_RegisterImageManipulationPreview() {
-  ProgTbxStep_RegisterPreview(12, ProgTbxStep_IsCutoutSelected, DrawCutout);
+  ProgTbxStep_RegisterPreview(OverlayOrder::kCutoutPreview, ProgTbxStep_IsCutoutSelected, DrawCutout);
 }
 
 int ProgTbxStep_ImageManipulationMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

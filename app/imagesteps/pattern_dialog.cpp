@@ -738,10 +738,10 @@ void ProgTbxStep_DrawFastFbPatternMatchingPreview(ImageBuffer* display) {
 }
 
 void ProgTbxStep_RegisterPatternMatchingPreviews() {
-  ProgTbxStep_RegisterPreview(16, ProgTbxStep_IsFbPatternMatchingDialogOpen, ProgTbxStep_DrawFbPatternMatchingPreview);
-  ProgTbxStep_RegisterPreview(17, ProgTbxStep_IsFastFbPatternMatchingDialogOpen,
+  ProgTbxStep_RegisterPreview(OverlayOrder::kFbPatternPreview, ProgTbxStep_IsFbPatternMatchingDialogOpen, ProgTbxStep_DrawFbPatternMatchingPreview);
+  ProgTbxStep_RegisterPreview(OverlayOrder::kFastFbPatternPreview, ProgTbxStep_IsFastFbPatternMatchingDialogOpen,
                               ProgTbxStep_DrawFastFbPatternMatchingPreview);
-  ProgTbxStep_RegisterPreview(18, ProgTbxStep_IsNgcPatternMatchingDialogOpen, ProgTbxStep_DrawNgcPatternMatchingPreview);
+  ProgTbxStep_RegisterPreview(OverlayOrder::kNgcPatternPreview, ProgTbxStep_IsNgcPatternMatchingDialogOpen, ProgTbxStep_DrawNgcPatternMatchingPreview);
 }
 
 int ProgTbxStep_FbPatternMatchingMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

@@ -505,7 +505,7 @@ int ProgTbxStep_ShowSmartCaptureSettings(plat::Instance instance, plat::Window* 
 }
 
 void ProgTbxStep_RegisterSmartCapture() {
-  ProgTbxStep_RegisterPreview(24, ProgTbxStep_IsSmartCaptureDialogOpen, ProgTbxStep_DrawSmartCaptureRoi);
+  ProgTbxStep_RegisterPreview(OverlayOrder::kSmartCapturePreview, ProgTbxStep_IsSmartCaptureDialogOpen, ProgTbxStep_DrawSmartCaptureRoi);
   // The focus meter draws no ROI of its own while this dialog edits them.
   FocusMeterProgramHooks hooks = FocusMeter_GetProgramHooks();
   hooks.isSmartCaptureDialogOpen = &ProgTbxStep_IsSmartCaptureDialogOpen;

@@ -350,7 +350,7 @@ void ProgTbxStep_DrawImageThresholdingPreview(ImageBuffer* display) {
 }
 
 void ProgTbxStep_RegisterImageThresholdingPreview() {
-  ProgTbxStep_RegisterPreview(26, ProgTbxStep_IsImageThresholdingDialogOpen, ProgTbxStep_DrawImageThresholdingPreview);
+  ProgTbxStep_RegisterPreview(OverlayOrder::kThresholdingPreview, ProgTbxStep_IsImageThresholdingDialogOpen, ProgTbxStep_DrawImageThresholdingPreview);
 }
 
 int ProgTbxStep_ImageThresholdingMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

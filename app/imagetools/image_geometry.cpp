@@ -53,10 +53,9 @@ void EndCutout() {
 
 [[maybe_unused]] const bool kHubRow = [] {
   OverlayRow row;
-  row.row = 37;
   row.holds = [] { return ImageGeometry_IsCutoutActive(); };
   row.draw = [](ImageBuffer* buffer) { ImageGeometry_DrawCutoutRectangle(buffer); };
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kImageCutout, row);
   return true;
 }();
 

@@ -48,7 +48,6 @@ void End() {
 
 [[maybe_unused]] const bool kHubRow = [] {
   OverlayRow row;
-  row.row = 28;
   row.holds = [] { return Magnifier_IsActive(); };
   row.pen = OverlayPen::kPrimary;
   row.draw = [](ImageBuffer* buffer) {
@@ -56,7 +55,7 @@ void End() {
     Display_ComposeMagnifier(buffer, App_CurrentImage(), g.sx, g.sy, g.sW, g.sH, {g.px, g.py},
                              GeneralPreferences_Get().zoom);
   };
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kMagnifier, row);
   return true;
 }();
 

@@ -10,11 +10,10 @@ namespace {
 // the primary pen on a copy of the current image.
 [[maybe_unused]] const bool kHubRow = [] {
   OverlayRow row;
-  row.row = 30;
   row.holds = [] { return VerticalProfile_IsOpen(); };
   row.pen = OverlayPen::kPrimary;
   row.draw = [](ImageBuffer* buffer) { LineProfile_DrawOverlay(ProfileAxis::kVertical, buffer); };
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kVerticalProfile, row);
   return true;
 }();
 

@@ -14,7 +14,7 @@ void MeasStep_RegisterKinds() {
   measurement.settings = ProgTbxMeas_OpenMeasurementSettings;
   measurement.mouseHook = ProgTbxMeas_SheetMouseHook;
   ProgTbx_RegisterStepKind(kStepMeasurement, std::move(measurement));
-  ProgTbxStep_RegisterPreview(kMeasSheetOverlayRow, ProgTbxMeas_IsSheetOpen, ProgTbxMeas_DrawSheetOverlay);
+  ProgTbxStep_RegisterPreview(OverlayOrder::kMeasurementSheet, ProgTbxMeas_IsSheetOpen, ProgTbxMeas_DrawSheetOverlay);
 }
 
 }  // namespace app

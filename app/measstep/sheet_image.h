@@ -9,9 +9,6 @@
 
 namespace app {
 
-// The hub row of the overlay: a copy of the current image, primary pen.
-inline constexpr int kMeasSheetOverlayRow = 21;
-
 // Draws the objects of the code selected on the sheet into `display`, the
 // current image's copy: the current item in the primary line parameters
 // of the General Preferences, the others in the secondary ones.

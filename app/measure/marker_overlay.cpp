@@ -363,10 +363,9 @@ namespace {
 // While the settings sheet is open and nothing is being measured.
 [[maybe_unused]] const bool kPreviewRow = [] {
   OverlayRow preview;
-  preview.row = 32;
   preview.holds = [] { return MeasureSettings_IsSheetOpen() && !Measure_IsMeasuring() ? 1 : 0; };
   preview.draw = [](ImageBuffer* buffer) { Measure_DrawFixedPositionPreview(buffer); };
-  Display_RegisterOverlayRow(preview);
+  Display_RegisterOverlayRow(OverlayOrder::kMarkerFixedPosition, preview);
   return true;
 }();
 }  // namespace

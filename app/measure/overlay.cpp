@@ -611,10 +611,9 @@ void Measure_DrawOverlay(ImageBuffer* image) {
 namespace {
 [[maybe_unused]] const bool kHubRows = [] {
   OverlayRow measuring;
-  measuring.row = 31;
   measuring.holds = [] { return Measure_IsMeasuring(); };
   measuring.draw = [](ImageBuffer* buffer) { Measure_DrawOverlay(buffer); };
-  Display_RegisterOverlayRow(measuring);
+  Display_RegisterOverlayRow(OverlayOrder::kMeasuring, measuring);
   Display_SetMeasurementAbort(&Measure_AbortIfMeasuring);
   return true;
 }();

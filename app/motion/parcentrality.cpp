@@ -41,11 +41,10 @@ void SayPath(plat::Window* owner, const char* what, const std::string& path) {
   App_MessageBox(owner, text.c_str(), "ERROR!", 0);
 }
 
-// Hub row 3: while a correction runs the current image is shown, with the
+// The hub's first row: while a correction runs the current image is shown, with the
 // match and the search area once the pattern was found.
 [[maybe_unused]] const bool kHubRow = [] {
   OverlayRow row;
-  row.row = 3;
   row.holds = &MultiMagParcentrality_IsCorrecting;
   row.draw = [](ImageBuffer* buffer) {
     if (MultiMagParcentrality_HasMatchResult() != 1) return;
@@ -58,7 +57,7 @@ void SayPath(plat::Window* owner, const char* what, const std::string& path) {
     NXR_DrawingSetLineParameters(buffer, &pens.primary);
     NXR_DrawRectangle(buffer, {r.right, r.top}, {r.left, r.bottom});
   };
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kParcentralityCorrection, row);
   return true;
 }();
 

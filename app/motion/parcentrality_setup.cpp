@@ -567,13 +567,12 @@ void MultiMagParcentrality_DrawSetupOverlay(ImageBuffer* image) {
 }
 
 namespace {
-// Hub row 19: the window's rectangles over the image while it is open.
+// The hub's row: the window's rectangles over the image while it is open.
 [[maybe_unused]] const bool kHubRow = [] {
   OverlayRow row;
-  row.row = 19;
   row.holds = &MultiMagParcentrality_IsSetupOpen;
   row.draw = &MultiMagParcentrality_DrawSetupOverlay;
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kParcentralitySetup, row);
   return true;
 }();
 }  // namespace

@@ -359,11 +359,10 @@ std::intptr_t SettingsProc(Window* dialog, unsigned message, plat::WParam wParam
   return OnCommand(dialog, id) ? 1 : 0;
 }
 
-// Hub row 7: the region of the shown axis over the image while the
+// The hub's row: the region of the shown axis over the image while the
 // dialog is open.
 [[maybe_unused]] const bool kHubRow = [] {
   OverlayRow row;
-  row.row = 7;
   row.holds = &MotionControl_IsSettingsDialogOpen;
   row.pen = OverlayPen::kPrimary;
   row.draw = [](ImageBuffer* buffer) {
@@ -371,7 +370,7 @@ std::intptr_t SettingsProc(Window* dialog, unsigned message, plat::WParam wParam
     const ROI r = MotionControl_GetAutoFocusRoiForDisplay();
     NXR_DrawRectangle(buffer, {r.right, r.top}, {r.left, r.bottom});
   };
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kMotionSettingsRoi, row);
   return true;
 }();
 

@@ -1,7 +1,7 @@
 // The Get Tool Shape window: the main window in tracing mode while it is
 // open (its mouse hook adds clicks and follows the cursor, snap mode on
 // with the presetter's radius), its four buttons and menu, its settings
-// dialog, and row 40 of the display hub. GUI thread only.
+// dialog, and the display hub's tool shape row. GUI thread only.
 #include <algorithm>
 #include <string>
 
@@ -231,14 +231,13 @@ std::intptr_t SettingsProc(plat::Window* dialog, unsigned message, plat::WParam 
   }
 }
 
-// Hub row 40: the tracing over the image while the window is open.
+// The hub's row: the tracing over the image while the window is open.
 [[maybe_unused]] const bool kHubRow = [] {
   OverlayRow row;
-  row.row = 40;
   row.holds = &QNPS_IsGetToolShapeWindowOpen;
   row.pen = OverlayPen::kPrimary;
   row.draw = &QNPS_DrawToolShapeOverlay;
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kToolShape, row);
   return true;
 }();
 

@@ -60,7 +60,7 @@ void QNPS_SetCursorInImage(int inside);
 // Undo and Start Over's edits of the chain (no question asked here).
 void QNPS_UndoShapeSegment();
 void QNPS_StartShapeOver();
-// Row 40 of the display hub while the window is open.
+// The display hub's tool shape row while the window is open.
 void QNPS_DrawToolShapeOverlay(ImageBuffer* display);
 
 // A copy of what the tracing holds, for Accept and for tests.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "datagroups/data_pack.h"
+#include "display/overlay_order.h"
 #include "nxr/types.h"
 #include "platform/window.h"
 #include "runtime/dispatch.h"
@@ -117,7 +118,8 @@ int ProgTbxStep_EditOutputs(plat::Window* owner, OutputTriggerSettings& working)
 
 // A hub row of the display for a kind whose dialog edits on the image: it
 // holds while the kind's dialog is open and draws the preview.
-void ProgTbxStep_RegisterPreview(int row, int (*isOpen)(), void (*draw)(ImageBuffer* display));
+void ProgTbxStep_RegisterPreview(OverlayOrder row, int (*isOpen)(), void (*draw)(ImageBuffer* display),
+                                 const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // ---- what executors share -----------------------------------------------------
 

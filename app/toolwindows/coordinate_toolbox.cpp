@@ -1,6 +1,6 @@
 // The Coordinate Toolbox window: the X and Y fields, the inset, the mouse
 // hook and the output of clicked points. The display hub marks the point
-// through row 35 and at every blit.
+// through its hub row and at every blit.
 #include "toolwindows/coordinate_toolbox.h"
 
 #include <cmath>
@@ -156,10 +156,9 @@ void DrawAtBlit(ImageBuffer* image) {
 
 [[maybe_unused]] const bool kDisplayHooks = [] {
   OverlayRow row;
-  row.row = 35;
   row.holds = [] { return CoordinateToolbox_IsWindowOpen(); };
   row.draw = [](ImageBuffer* buffer) { CoordinateToolbox_DrawPointMarker(buffer); };
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kCoordinateToolbox, row);
   Display_RegisterBlitOverlay(&DrawAtBlit);
   return true;
 }();

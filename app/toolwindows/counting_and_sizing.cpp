@@ -1,6 +1,6 @@
 // The Counting & Sizing window: switching it on and off, the analysis of a
 // private copy of the current image, the overlay the display hub draws
-// (row 27), the main window's mouse hook and the window itself with its
+// (its hub row), the main window's mouse hook and the window itself with its
 // histogram and buttons. The results view is counting_and_sizing_results.cpp,
 // the settings dialog counting_and_sizing_settings.cpp.
 #include "toolwindows/counting_and_sizing.h"
@@ -339,11 +339,10 @@ const UnitsListener kUnitsListener{nullptr, [](plat::Window* owner, float, float
 
 [[maybe_unused]] const bool kDisplayHooks = [] {
   OverlayRow row;
-  row.row = 27;
   row.holds = [] { return CountingAndSizing_IsActive(); };
   row.copy = false;  // the overlay fills the buffer itself
   row.draw = &CountingAndSizing_DrawOverlay;
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kCountingAndSizingWindow, row);
   Units_RegisterListener(&kUnitsListener);
   return true;
 }();

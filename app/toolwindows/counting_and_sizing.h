@@ -53,7 +53,7 @@ int CountingAndSizing_IsActive();
 // fixes a corner and moves and the release follow it (these return 0).
 int CountingAndSizing_MouseHandler(plat::Window* main, unsigned message, plat::WParam wParam, plat::LParam lParam);
 
-// The display hub's row 27: the current image with the region, the counted
+// The display hub's Counting & Sizing row: the current image with the region, the counted
 // objects in the object colour and the selected one in its own.
 void CountingAndSizing_DrawOverlay(ImageBuffer* display);
 

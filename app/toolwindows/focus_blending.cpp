@@ -75,10 +75,9 @@ const UnitsListener kUnitsListener{&RescaleListener, nullptr};
 
 [[maybe_unused]] const bool kRegistered = [] {
   OverlayRow row;
-  row.row = 36;
   row.holds = &FocusBlending_IsPointMeasuring;
   row.draw = &FocusBlending_DrawPointMeasurement;
-  Display_RegisterOverlayRow(row);
+  Display_RegisterOverlayRow(OverlayOrder::kFocusBlendingPoint, row);
   Units_RegisterListener(&kUnitsListener);
   Acquisition_SetKeepLiveVideoQuery(&FocusBlending_IsAcquiring);
   return true;

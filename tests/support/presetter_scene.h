@@ -71,11 +71,16 @@ struct CheckToolsetLayout {
 // change, `scroll_home WINDOW` drags it back from its end; `scrolled WINDOW WIDTH` prints how far that
 // moved the layout of width WIDTH (Width above): the width it lacks.
 inline std::string ScrollScript() {
-  return "drag_bar() { local w=$1 from=$2 to=$3 look; look=$(window_look \"$w\");"
-         " set -- $(position \"$w\") $(geometry \"$w\" | tr x ' '); local y=$(($2 + $4 - 9));"
+  // The bar's thumb moves as soon as the drag ends, the window's controls
+  // only once the program has scrolled them: the wait is for the part above
+  // the bar, or a screenshot taken at once may show the thumb moved and the
+  // controls where they were.
+  return "drag_bar() { local w=$1 from=$2 to=$3 part;"
+         " set -- $(position \"$w\") $(geometry \"$w\" | tr x ' '); local y=$(($2 + $4 - 9)) above=$(($4 - 20));"
+         " part=$(region \"$w\" 0 0 $3 $above);"
          " xdotool mousemove $(($1 + from)) $y mousedown 1 mousemove $(($1 + $3 / 2)) $y"
          " mousemove $(($1 + to)) $y mouseup 1;"
-         " await \"$event_wait\" \"window $w scrolled\" looks_other \"$w\" \"$look\"; }\n"
+         " await \"$event_wait\" \"the controls of window $w scrolled\" region_differs \"$part\" \"$w\" 0 0 $3 $above; }\n"
          "scroll_end() { drag_bar \"$1\" 30 $(( $(geometry \"$1\" | sed 's/x.*//') + 200 )); }\n"
          "scroll_home() { drag_bar \"$1\" $(( $(geometry \"$1\" | sed 's/x.*//') - 30 )) -200; }\n"
          "scrolled() { local s=$(( $2 - $(geometry \"$1\" | sed 's/x.*//') )); echo $(( s > 0 ? s : 0 )); }\n";

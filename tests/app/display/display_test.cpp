@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -73,6 +74,12 @@ class View : public ::testing::Test {
     Session_SetMainWindow(main, nullptr);
     Display_ReadScrollBarMetrics();
     Display_ForgetLayout();
+    ForgetRows();
+  }
+  // The hub's rows belong to the tests alone.
+  static void ForgetRows() {
+    for (int row = 0; row <= static_cast<int>(OverlayOrder::kLast); ++row)
+      Display_UnregisterOverlayRow(static_cast<OverlayOrder>(row));
   }
   void TearDown() override {
     Session_SetRunState(kRunStopped);
@@ -81,7 +88,7 @@ class View : public ::testing::Test {
     Display_DestroyScrollBars();
     App_ReplaceCurrentImage(nullptr);
     Display_DestroyDisplayBuffer();
-    for (int row = 3; row <= 40; ++row) Display_UnregisterOverlayRow(row);
+    ForgetRows();
     Display_SetFocusMeterHooks(nullptr, nullptr);
     Display_SetStepErrorReporter(nullptr);
     plat::DestroyWindow(main);
@@ -197,28 +204,30 @@ TEST_F(View, AWorkersLayoutHasTheBarsMadeOnTheGuiThread) {
 
 // ---- the hub -----------------------------------------------------------------
 
-std::vector<int> gDrawn;
+std::vector<OverlayOrder> gDrawn;
 int gFocusUpdates = 0;
 
-OverlayRow Row(int number, bool holds, bool second = true, bool withSecond = false) {
+OverlayRow Row(OverlayOrder place, bool holds, bool second = true, bool withSecond = false) {
   OverlayRow row;
-  row.row = number;
   row.holds = [holds] { return holds ? 1 : 0; };
   if (withSecond) row.alsoHolds = [second] { return second ? 1 : 0; };
-  row.draw = [number](ImageBuffer*) { gDrawn.push_back(number); };
+  row.draw = [place](ImageBuffer*) { gDrawn.push_back(place); };
   return row;
 }
 
 TEST_F(View, TheFirstHoldingRowComposesAndTwoPartTestsFallThrough) {
   Show(TwoColourImage(200, 100));
-  // 4, 9 and 12 hold on their first test only; 20 and 30 hold.
-  for (int n : {4, 9, 12}) Display_RegisterOverlayRow(Row(n, true, false, true));
-  Display_RegisterOverlayRow(Row(30, true));
-  Display_RegisterOverlayRow(Row(20, true));
-  Display_RegisterOverlayRow(Row(3, false));
+  // The first three hold on their first test only; the last two that hold
+  // are asked in the table's order, not in the order they came.
+  for (OverlayOrder place :
+       {OverlayOrder::kRadialCalibrationPicks, OverlayOrder::kFocusMeterRoiPick, OverlayOrder::kCutoutPreview})
+    Display_RegisterOverlayRow(place, Row(place, true, false, true));
+  Display_RegisterOverlayRow(OverlayOrder::kVerticalProfile, Row(OverlayOrder::kVerticalProfile, true));
+  Display_RegisterOverlayRow(OverlayOrder::kInvariantPatternPreview, Row(OverlayOrder::kInvariantPatternPreview, true));
+  Display_RegisterOverlayRow(OverlayOrder::kParcentralityCorrection, Row(OverlayOrder::kParcentralityCorrection, false));
   gDrawn.clear();
   Display_RefreshImage();
-  EXPECT_EQ(gDrawn, std::vector<int>{20});
+  EXPECT_EQ(gDrawn, std::vector<OverlayOrder>{OverlayOrder::kInvariantPatternPreview});
 
   // A running program or live video: a plain copy, no row is even asked.
   for (int state : {0, 1}) {
@@ -232,7 +241,7 @@ TEST_F(View, TheFirstHoldingRowComposesAndTwoPartTestsFallThrough) {
 
 TEST_F(View, NothingIsDrawnWithoutAnImageOrBeforeTheLayoutOfANewSize) {
   Display_SetFocusMeterHooks([] { ++gFocusUpdates; }, nullptr);
-  Display_RegisterOverlayRow(Row(20, true));
+  Display_RegisterOverlayRow(OverlayOrder::kInvariantPatternPreview, Row(OverlayOrder::kInvariantPatternPreview, true));
   gFocusUpdates = 0;
   gDrawn.clear();
   Display_RefreshImage();  // no current image
@@ -246,7 +255,29 @@ TEST_F(View, NothingIsDrawnWithoutAnImageOrBeforeTheLayoutOfANewSize) {
   EXPECT_TRUE(gDrawn.empty());
   Display_LayoutImageViewIn(1200, 900, 0, 1);
   Display_RefreshImage();
-  EXPECT_EQ(gDrawn, std::vector<int>{20});
+  EXPECT_EQ(gDrawn, std::vector<OverlayOrder>{OverlayOrder::kInvariantPatternPreview});
+}
+
+// A row has one owner: the same place registering again replaces its row
+// (start-up's registrations may run twice); another place is refused, the
+// first owner keeps drawing and the conflict names the row and both places.
+TEST_F(View, ARowRegisteredFromASecondPlaceIsRefusedAndReported) {
+  Show(TwoColourImage(200, 100));
+  const std::size_t before = Display_OverlayRowConflicts().size();
+  for (int time = 0; time < 2; ++time)
+    Display_RegisterOverlayRow(OverlayOrder::kMagnifier, Row(OverlayOrder::kMagnifier, true));
+  EXPECT_EQ(Display_OverlayRowConflicts().size(), before);
+
+  OverlayRow intruder = Row(OverlayOrder::kMagnifier, true);
+  intruder.draw = [](ImageBuffer*) { gDrawn.push_back(OverlayOrder::kToolShape); };
+  Display_RegisterOverlayRow(OverlayOrder::kMagnifier, intruder);
+  const std::vector<std::string> conflicts = Display_OverlayRowConflicts();
+  ASSERT_EQ(conflicts.size(), before + 1);
+  EXPECT_NE(conflicts.back().find("\"magnifier\""), std::string::npos) << conflicts.back();
+  EXPECT_NE(conflicts.back().find("display_test.cpp"), std::string::npos) << conflicts.back();
+  gDrawn.clear();
+  Display_RefreshImage();
+  EXPECT_EQ(gDrawn, std::vector<OverlayOrder>{OverlayOrder::kMagnifier});
 }
 
 ImageBuffer* FailingFactory(ImageBuffer*, int* status) {
@@ -254,7 +285,8 @@ ImageBuffer* FailingFactory(ImageBuffer*, int* status) {
   return nullptr;
 }
 
-void StepError(const char* text) { gDrawn.push_back(std::string(text) == "Error creating compatible image buffer." ? -1 : -2); }
+std::vector<std::string> gStepErrors;
+void StepError(const char* text) { gStepErrors.push_back(text); }
 
 TEST_F(View, AFailedBufferCreationIsReportedAsABoxOrWhileRunningAsAStepError) {
   Display_SetStepErrorReporter(&StepError);
@@ -269,10 +301,10 @@ TEST_F(View, AFailedBufferCreationIsReportedAsABoxOrWhileRunningAsAStepError) {
   EXPECT_EQ(Display_GetDisplayBuffer(), nullptr);
 
   Session_SetRunState(kRunRunning);
-  gDrawn.clear();
+  gStepErrors.clear();
   Display_UpdateDisplayBuffer();
   Display_SetBufferFactory(nullptr);
-  EXPECT_EQ(gDrawn, std::vector<int>{-1});
+  EXPECT_EQ(gStepErrors, std::vector<std::string>{"Error creating compatible image buffer."});
   EXPECT_EQ(plat::test::Requests().size(), 1u);
 }
 

@@ -20,6 +20,7 @@
 #include "common/placement.h"
 #include "common/registration_points.h"
 #include "common/session.h"
+#include "display/display.h"
 #include "frame/hooks.h"
 #include "imagecmds/imagecmds.h"
 #include "motion/optics_ldcn.h"
@@ -83,6 +84,7 @@ TEST_F(Registration, StartUpFillsEveryPointWhoseOwnerIsBuilt) {
   ASSERT_GT(rows.size(), 30u);
   App_RegisterHooks();
   EXPECT_EQ(Unfilled(rows), std::vector<std::string>{});
+  EXPECT_EQ(Display_OverlayRowConflicts(), std::vector<std::string>{});
   for (const PointRow& r : rows) {
     if (r.placeholder.empty()) continue;
     EXPECT_NE(ReadAll(kSource / r.placeholder).find("// placeholder:"), std::string::npos)

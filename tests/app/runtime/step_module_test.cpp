@@ -352,7 +352,10 @@ TEST_F(StepRoiTest, SpinsStayOnTheImageAndTypedNegativesBecomeZero) {
 int gPreviewOpen = 0;
 int gPreviewDrawn = 0;
 TEST_F(StepRoiTest, APreviewRowDrawsWhileItsDialogIsOpenAndNoProgramRuns) {
-  ProgTbxStep_RegisterPreview(12, [] { return gPreviewOpen; }, [](ImageBuffer*) { ++gPreviewDrawn; });
+  // The row is the test's alone.
+  Display_UnregisterOverlayRow(OverlayOrder::kCutoutPreview);
+  ProgTbxStep_RegisterPreview(OverlayOrder::kCutoutPreview, [] { return gPreviewOpen; },
+                              [](ImageBuffer*) { ++gPreviewDrawn; });
   gPreviewDrawn = 0;
   for (auto [open, runState, drawn] : {std::tuple{0, kRunStopped, 0}, std::tuple{1, kRunStopped, 1},
                                        std::tuple{1, kRunPaused, 1}, std::tuple{1, kRunRunning, 0}}) {
@@ -363,7 +366,7 @@ TEST_F(StepRoiTest, APreviewRowDrawsWhileItsDialogIsOpenAndNoProgramRuns) {
     EXPECT_EQ(gPreviewDrawn, drawn) << open << " " << runState;
   }
   Session_SetRunState(kRunStopped);
-  Display_UnregisterOverlayRow(12);
+  Display_UnregisterOverlayRow(OverlayOrder::kCutoutPreview);
 }
 
 // ---- a kind's settings dialog and the kind selector ----------------------------
