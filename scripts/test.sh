@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer), runs every test and then
 # the fuzz targets for a while.
 # Environment: QN_BUILD_DIR (default build/ci), QN_FUZZ_BUDGET (seconds of
-# wall time the fuzz targets share, default 300; 0 skips), QN_FUZZ_STRICT,
+# wall time the fuzz targets share, default 120; 0 skips), QN_FUZZ_STRICT,
 # QN_E2E_PER_PROCESSOR (end-to-end cases run per processor, default 2),
 # QN_CI_TIMES (a file to which each phase appends "phase wall-seconds
 # CPU-seconds"; scripts/ci_timing.sh).
@@ -78,9 +78,11 @@ fi
 # in these few seconds is printed with its input (under <build
 # folder>/artifacts/), to be kept as a regression input and mended, and
 # fails the run only with QN_FUZZ_STRICT=1.
-if [ "${QN_FUZZ_BUDGET:-300}" != 0 ]; then
+# Each target gets at least 3 s: on two processors the 76 targets take
+# 38 rounds, about three minutes with their starts (docs/ci.md).
+if [ "${QN_FUZZ_BUDGET:-120}" != 0 ]; then
   export QN_FUZZ_BUILD_DIR=${fuzz_build:-build/fuzz}
-  if ! phase fuzz bash scripts/fuzz_budget.sh "${QN_FUZZ_BUDGET:-300}"; then
+  if ! phase fuzz bash scripts/fuzz_budget.sh "${QN_FUZZ_BUDGET:-120}" 3; then
     echo "fuzz: new crashes found (see above)" >&2
     if [ "${QN_FUZZ_STRICT:-0}" = 1 ]; then exit 1; fi
   fi
