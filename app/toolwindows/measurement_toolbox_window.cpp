@@ -18,6 +18,7 @@
 #include "common/session.h"
 #include "common/strings.h"
 #include "common/textconv.h"
+#include "common/tool_window_frame.h"
 #include "common/uitext.h"
 #include "common/uitext_ids.h"
 #include "datagroups/labels.h"
@@ -34,7 +35,6 @@
 #include "toolwindows/ids.h"
 #include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/measurement_toolbox_state.h"
-#include "toolwindows/tool_window_frame.h"
 
 namespace app {
 namespace {
@@ -47,7 +47,7 @@ struct WindowState {
   std::atomic<plat::Window*> window{nullptr};
   plat::Window* owner = nullptr;
   std::atomic<int> open{0};
-  ToolWindowFrame frame{kOmMeasurementToolbox};
+  ToolWindowFrame frame{kOmMeasurementToolbox, {&OperatorMode_MayMove, &OperatorMode_MayOpenOrClose}};
   WindowPlacement dialogPlacement;
   int cw = 8, th = 16;
   plat::Window* topControls[3] = {};

@@ -16,6 +16,7 @@
 #include "common/menu_state.h"
 #include "common/session.h"
 #include "common/textconv.h"
+#include "common/tool_window_frame.h"
 #include "common/uitext.h"
 #include "common/uitext_ids.h"
 #include "operatormode/operatormode.h"
@@ -29,7 +30,6 @@
 #include "toolwindows/ids.h"
 #include "toolwindows/settings_toolbox.h"
 #include "toolwindows/settings_toolbox_state.h"
-#include "toolwindows/tool_window_frame.h"
 
 namespace app {
 namespace {
@@ -42,7 +42,7 @@ struct WindowState {
   std::atomic<plat::Window*> window{nullptr};
   plat::Window* owner = nullptr;
   std::atomic<int> open{0};
-  ToolWindowFrame frame{kOmSettingsToolbox};
+  ToolWindowFrame frame{kOmSettingsToolbox, {&OperatorMode_MayMove, &OperatorMode_MayOpenOrClose}};
   int cw = 8, th = 16;
   plat::Window* buttons[kSettingsToolboxButtons] = {};
   plat::Window* tips = nullptr;

@@ -1,9 +1,8 @@
 // The program's structure: every include of another folder is one that
 // folder's row in docs/architecture.md declares and the rows form no cycle,
 // every menu command and accelerator reaches a
-// command row, ids and private messages are unique, and the placeholder
-// table of the architecture notes lists exactly the files that hold
-// placeholders.
+// command row, ids and private messages are unique, and no placeholder
+// body stands in the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,23 +28,7 @@ namespace {
 const fs::path kSource = QN_SOURCE_DIR;
 using structure::ReadAll;
 
-// The lines of the architecture notes from `heading` to the next heading.
-std::vector<std::string> Section(const std::string& heading) {
-  std::istringstream in(ReadAll(kSource / "docs/architecture.md"));
-  std::vector<std::string> out;
-  bool inside = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("#", 0) == 0) {
-      if (inside) break;
-      inside = line == heading;
-      continue;
-    }
-    if (inside) out.push_back(line);
-  }
-  return out;
-}
-
-const char kFolderTable[] = "### Layers of the program";
+const char kFolderTable[] = "## Layers of the program";
 
 std::vector<structure::FolderRow> FolderTable() {
   return structure::ReadFolderTable(kSource / "docs/architecture.md", kFolderTable);
@@ -134,20 +117,13 @@ TEST(ProgramStructure, IdsAcceleratorsAndPrivateMessagesAreUnique) {
   EXPECT_EQ(Duplicates({1028, 1029, 1028}), std::vector<unsigned>{1028});
 }
 
-TEST(ProgramStructure, ThePlaceholderTableListsEveryPlaceholderFile) {
-  std::set<std::string> tagged, listed;
+// Every call lands in the subsystem that owns it: no body stands in for an
+// owner not yet built.
+TEST(ProgramStructure, NoPlaceholderStandsInTheProgram) {
   const std::vector<structure::SourceFile> sources = ProgramSources();
   ASSERT_GT(sources.size(), 100u) << "the scan found no program sources";
   for (const structure::SourceFile& f : sources)
-    if (ReadAll(kSource / f.path).find("// placeholder:") != std::string::npos) tagged.insert(f.path);
-  std::regex row(R"(^\|\s*`(app/[^`]+)`)");
-  for (const std::string& line : Section("## Placeholders")) {
-    std::smatch m;
-    if (std::regex_search(line, m, row)) listed.insert(m[1]);
-  }
-  // Both are empty while no placeholder stands in the program.
-  for (const std::string& f : tagged) EXPECT_TRUE(listed.count(f)) << f << " holds placeholders but is not listed";
-  for (const std::string& f : listed) EXPECT_TRUE(tagged.count(f)) << f << " is listed but holds no placeholder";
+    EXPECT_EQ(ReadAll(kSource / f.path).find("// placeholder:"), std::string::npos) << f.path << " holds a placeholder";
 }
 
 namespace {

@@ -13,9 +13,20 @@
 
 namespace app {
 
+// Operator mode's answers for a window, asked only while operator mode is
+// on: 1 when the window with that operator-mode number may be moved, or
+// opened and closed. The window's own folder hands them in, since operator
+// mode sits above this one.
+struct ToolWindowRules {
+  int (*mayMove)(int window);
+  int (*mayOpenOrClose)(int window);
+};
+
 struct ToolWindowFrame {
-  explicit ToolWindowFrame(int restrictedWindow) : restricted(restrictedWindow) {}
+  ToolWindowFrame(int restrictedWindow, ToolWindowRules operatorRules)
+      : restricted(restrictedWindow), rules(operatorRules) {}
   int restricted;  // the window's operator-mode number (kOmMeasurementToolbox, ...)
+  ToolWindowRules rules;
   WindowPlacement placement;
   plat::Point kept{};
   int created = 0;

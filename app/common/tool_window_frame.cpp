@@ -1,9 +1,8 @@
 // The tool windows' shared frame: class, placement and operator mode's rules.
-#include "toolwindows/tool_window_frame.h"
+#include "common/tool_window_frame.h"
 
 #include "common/messages.h"
 #include "common/session.h"
-#include "operatormode/operatormode.h"
 #include "platform/uidraw.h"
 
 namespace app {
@@ -41,7 +40,7 @@ int ToolWindowFrame_Handle(ToolWindowFrame& frame, plat::Window* window, unsigne
       frame.created = 0;
       return 1;
     case plat::kWmMove:
-      if (frame.created && Session_IsOperatorModeOn() && OperatorMode_MayMove(frame.restricted) != 1)
+      if (frame.created && Session_IsOperatorModeOn() && frame.rules.mayMove(frame.restricted) != 1)
         plat::SetWindowPos(window, nullptr, frame.kept.x, frame.kept.y, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
       return 0;
     case kMsgRememberPosition: Keep(frame, window); return 1;
@@ -50,7 +49,7 @@ int ToolWindowFrame_Handle(ToolWindowFrame& frame, plat::Window* window, unsigne
 }
 
 int ToolWindowFrame_MayClose(const ToolWindowFrame& frame) {
-  return Session_IsOperatorModeOn() && OperatorMode_MayOpenOrClose(frame.restricted) != 1 ? 0 : 1;
+  return Session_IsOperatorModeOn() && frame.rules.mayOpenOrClose(frame.restricted) != 1 ? 0 : 1;
 }
 
 }  // namespace app
