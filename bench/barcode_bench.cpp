@@ -18,6 +18,7 @@
 #include "NXRx64.h"
 #include "app/common/session.h"
 #include "app/common/textconv.h"
+#include "app/imagesteps/kinds.h"
 #include "app/imagesteps/run_hooks.h"
 #include "app/statusbox/state.h"
 #include "app/runtime/program_image.h"
@@ -372,6 +373,7 @@ void SetUpStep(const StepFrame& f) {
             f.colour.at<cv::Vec3b>(kStepHeight - 1 - y, x)[c];
   NXR_SetImageData(main, rgb.data(), kStepWidth, kStepHeight);
   app::App_ReplaceCurrentImage(main);
+  app::ImageSteps_RegisterKinds();  // the structures a step needs come from its kind's row
   app::ProgTbx_NewProgram();
   app::ProgTbxProgram& program = app::ProgTbx_Program();
   program.stepCount = 1;

@@ -18,6 +18,7 @@
 
 #include "bench/bench_support.h"
 #include "common/session.h"
+#include "measstep/kinds.h"
 #include "measstep/tools.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
@@ -55,6 +56,7 @@ struct Setup {
     app::Units_InitAngleConstants();
     app::Units_SetUnits(app::kUnitPixel, app::kAngleDegrees);
     app::GeneralPreferences_InitDefaults();
+    app::MeasStep_RegisterKinds();  // the structures a step needs come from its kind's row
     const std::vector<unsigned char> rgb = Frame();
     int st = 0;
     ImageBuffer* image = NXR_CreateImageBuffer(kW, kH, &st);

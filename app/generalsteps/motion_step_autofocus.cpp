@@ -207,7 +207,7 @@ int ProgTbxStep_AutoFocusMouseHook(plat::Window*, unsigned message, plat::WParam
   return 1;
 }
 
-void ProgTbxStep_RegisterAutoFocusPreview() { ProgTbxStep_RegisterPreview(OverlayOrder::kAutoFocusPreview, ProgTbxStep_IsAutoFocusDialogOpen, DrawRoi); }
+StepPreview ProgTbxStep_AutoFocusPreview() { return {OverlayOrder::kAutoFocusPreview, ProgTbxStep_IsAutoFocusDialogOpen, DrawRoi}; }
 
 void GeneralSteps_RegisterMotionAutoFocusTemplates() {
   using namespace plat;

@@ -19,6 +19,8 @@
 
 namespace app {
 
+struct StepPreview;
+
 // ---- the settings dialog ------------------------------------------------------
 
 // 1 while the settings dialog is open.
@@ -103,7 +105,7 @@ int ProgTbxStep_IsAutoFocusDialogOpen();
 // 1 on OK.
 int ProgTbxStep_ShowAutoFocusSettings(plat::Window* owner, int axis);
 // The display hub's row of the region while the dialog is open.
-void ProgTbxStep_RegisterAutoFocusPreview();
+StepPreview ProgTbxStep_AutoFocusPreview();
 // The largest x (side 0 left, 1 right) or y (2 bottom, 3 top) that both the
 // main image and the camera's have: the bound of a region's arrows.
 int ProgTbxStep_LargestRoiCoordinate(int side);

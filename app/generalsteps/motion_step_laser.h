@@ -18,6 +18,8 @@
 
 namespace app {
 
+struct StepPreview;
+
 // The operation's settings as the step record carries them in the generic
 // LASER fields (see step_settings.h for the mapping).
 struct LaserAutoFocusSettings {
@@ -49,7 +51,7 @@ int ProgTbxStep_IsLaserAutoFocusDialogOpen();
 // in the main image while the dialog is open. Its messages are "ERROR!"
 // boxes owned by the main window.
 void ProgTbxStep_DrawLaserAutoFocusPreview(ImageBuffer* display);
-void ProgTbxStep_RegisterLaserAutoFocusPreview();
+StepPreview ProgTbxStep_LaserAutoFocusPreview();
 // What the last preview found: 1 and the spot's centroid, else 0 and the
 // centroid of the last preview that did find it ((0, 0) when none did).
 int ProgTbxStep_LaserPreviewFound(NXR_POINT_2Df* centroid);

@@ -269,9 +269,8 @@ void ProgTbxStep_DrawLaserAutoFocusPreview(ImageBuffer* display) {
   gLaf.centroid = centroid;
 }
 
-void ProgTbxStep_RegisterLaserAutoFocusPreview() {
-  ProgTbxStep_RegisterPreview(OverlayOrder::kLaserAutoFocusPreview, ProgTbxStep_IsLaserAutoFocusDialogOpen,
-                              ProgTbxStep_DrawLaserAutoFocusPreview);
+StepPreview ProgTbxStep_LaserAutoFocusPreview() {
+  return {OverlayOrder::kLaserAutoFocusPreview, ProgTbxStep_IsLaserAutoFocusDialogOpen, ProgTbxStep_DrawLaserAutoFocusPreview};
 }
 
 int ProgTbxStep_ShowLaserAutoFocusSettings(plat::Window* owner) {

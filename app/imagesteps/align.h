@@ -11,6 +11,8 @@
 
 namespace app {
 
+struct StepPreview;
+
 struct ProgTbxStepRecord;
 
 inline constexpr const char* kAlignDialog = "PROGRAMTOOLBOXALIGNMENTSETTINGS";
@@ -43,6 +45,6 @@ void Align_CompensateShift(NXR_POINT_2Df reference1, NXR_POINT_2Df reference2, N
 
 int ProgTbxStep_IsAlignmentDialogOpen();
 void ProgTbxStep_DrawAlignmentPreview(ImageBuffer* display);
-void ProgTbxStep_RegisterAlignmentPreview();
+StepPreview ProgTbxStep_AlignmentPreview();
 
 }  // namespace app

@@ -420,8 +420,8 @@ void ProgTbxStep_DrawAlignmentPreview(ImageBuffer* display) {
   }
 }
 
-void ProgTbxStep_RegisterAlignmentPreview() {
-  ProgTbxStep_RegisterPreview(OverlayOrder::kAlignmentPreview, ProgTbxStep_IsAlignmentDialogOpen, ProgTbxStep_DrawAlignmentPreview);
+StepPreview ProgTbxStep_AlignmentPreview() {
+  return {OverlayOrder::kAlignmentPreview, ProgTbxStep_IsAlignmentDialogOpen, ProgTbxStep_DrawAlignmentPreview};
 }
 
 int ProgTbxStep_AlignmentMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

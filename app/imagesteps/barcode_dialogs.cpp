@@ -326,9 +326,11 @@ std::intptr_t Proc2d(plat::Window* d, unsigned message, plat::WParam wParam, pla
 int ProgTbxStep_Is1DBarcodeDialogOpen() { return One().memory.open; }
 int ProgTbxStep_Is2DBarcodeDialogOpen() { return Two().memory.open; }
 
-void ProgTbxStep_RegisterBarcodePreviews() {
-  ProgTbxStep_RegisterPreview(OverlayOrder::kBarcode1DPreview, ProgTbxStep_Is1DBarcodeDialogOpen, [](ImageBuffer* display) { DrawRoi(One(), display); });
-  ProgTbxStep_RegisterPreview(OverlayOrder::kBarcode2DPreview, ProgTbxStep_Is2DBarcodeDialogOpen, [](ImageBuffer* display) { DrawRoi(Two(), display); });
+StepPreview ProgTbxStep_1DBarcodePreview() {
+  return {OverlayOrder::kBarcode1DPreview, ProgTbxStep_Is1DBarcodeDialogOpen, [](ImageBuffer* display) { DrawRoi(One(), display); }};
+}
+StepPreview ProgTbxStep_2DBarcodePreview() {
+  return {OverlayOrder::kBarcode2DPreview, ProgTbxStep_Is2DBarcodeDialogOpen, [](ImageBuffer* display) { DrawRoi(Two(), display); }};
 }
 
 int ProgTbxStep_1DBarcodeMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

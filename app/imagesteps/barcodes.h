@@ -17,6 +17,8 @@
 
 namespace app {
 
+struct StepPreview;
+
 inline constexpr const char* kBarcode1dDialog = "ProgramToolbox1DBarcodeSettingsDialogBox";
 enum Barcode1dDialogId : int {
   kB1Left = 8800,  // then right, top, bottom; their spins 8804-8807
@@ -70,6 +72,7 @@ bool Barcode1d_Passes(float score, float minimumScore);
 int ProgTbxStep_Is1DBarcodeDialogOpen();
 int ProgTbxStep_Is2DBarcodeDialogOpen();
 // The display hub's rows that draw the working ROI while a dialog is open.
-void ProgTbxStep_RegisterBarcodePreviews();
+StepPreview ProgTbxStep_1DBarcodePreview();
+StepPreview ProgTbxStep_2DBarcodePreview();
 
 }  // namespace app

@@ -7,6 +7,8 @@
 
 namespace app {
 
+struct StepPreview;
+
 // Template name and control ids of its settings dialog.
 inline constexpr const char* kColorDialog = "ProgramToolboxColorMatchingSettingsDialogBox";
 inline constexpr int kCvRoiField = 2280;  // plus the side (left, right, top, bottom)
@@ -41,6 +43,6 @@ OutputTriggerSettings ColorVerification_Outputs(const StepKindSettings& k);
 void ColorVerification_SetOutputs(const OutputTriggerSettings& o, StepKindSettings& k);
 
 int ProgTbxStep_IsColorVerificationDialogOpen();
-void ProgTbxStep_RegisterColorVerificationPreview();
+StepPreview ProgTbxStep_ColorVerificationPreview();
 
 }  // namespace app

@@ -226,8 +226,8 @@ void DrawWorkingRoi(ImageBuffer* display) {
 
 int ProgTbxStep_IsColorVerificationDialogOpen() { return S().memory.open; }
 
-void ProgTbxStep_RegisterColorVerificationPreview() {
-  ProgTbxStep_RegisterPreview(OverlayOrder::kColorVerificationPreview, ProgTbxStep_IsColorVerificationDialogOpen, DrawWorkingRoi);
+StepPreview ProgTbxStep_ColorVerificationPreview() {
+  return {OverlayOrder::kColorVerificationPreview, ProgTbxStep_IsColorVerificationDialogOpen, DrawWorkingRoi};
 }
 
 int ProgTbxStep_ColorVerificationMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

@@ -664,8 +664,8 @@ void ProgTbxStep_ShowCountingAndSizingCurrentValues(plat::Window* owner) {
   }
 }
 
-void ProgTbxStep_RegisterCountingAndSizingPreview() {
-  ProgTbxStep_RegisterPreview(OverlayOrder::kCountingAndSizingPreview, ProgTbxStep_IsCountingAndSizingDialogOpen, ProgTbxStep_DrawCountingAndSizingPreview);
+StepPreview ProgTbxStep_CountingAndSizingPreview() {
+  return {OverlayOrder::kCountingAndSizingPreview, ProgTbxStep_IsCountingAndSizingDialogOpen, ProgTbxStep_DrawCountingAndSizingPreview};
 }
 
 int ProgTbxStep_CountingAndSizingMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

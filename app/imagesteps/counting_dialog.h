@@ -11,13 +11,15 @@
 
 namespace app {
 
+struct StepPreview;
+
 int ProgTbxStep_IsCountingAndSizingDialogOpen();
 // The hub's counting and sizing preview row: the analysis of a private copy of the current image with the
 // working settings, drawn over the display image.
 void ProgTbxStep_DrawCountingAndSizingPreview(ImageBuffer* display);
 // The "Current" column from the latest preview's analysis.
 void ProgTbxStep_ShowCountingAndSizingCurrentValues(plat::Window* owner);
-void ProgTbxStep_RegisterCountingAndSizingPreview();
+StepPreview ProgTbxStep_CountingAndSizingPreview();
 
 float ProgTbxStep_CnsGetLowerPercentile();
 void ProgTbxStep_CnsSetLowerPercentile(float value);

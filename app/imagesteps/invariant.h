@@ -10,6 +10,8 @@
 
 namespace app {
 
+struct StepPreview;
+
 inline constexpr const char* kInvariantDialog = "ProgramToolboxInvariantBasedPatternMatchingSettingsDialogBox";
 enum InvariantDialogId : int {
   kIvPatternLeft = 14157,  // then right, bottom, top (read-only); arrows 14161-14164
@@ -56,6 +58,6 @@ float InvariantMatch_Coefficient(float found, float taught);
 
 int ProgTbxStep_IsInvariantPatternMatchingDialogOpen();
 void ProgTbxStep_DrawInvariantPatternMatchingPreview(ImageBuffer* display);
-void ProgTbxStep_RegisterInvariantPatternMatchingPreview();
+StepPreview ProgTbxStep_InvariantPatternMatchingPreview();
 
 }  // namespace app

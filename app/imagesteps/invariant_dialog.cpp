@@ -331,9 +331,9 @@ void ProgTbxStep_DrawInvariantPatternMatchingPreview(ImageBuffer* display) {
   DrawRect(display, S().rects[kSearch]);
 }
 
-void ProgTbxStep_RegisterInvariantPatternMatchingPreview() {
-  ProgTbxStep_RegisterPreview(OverlayOrder::kInvariantPatternPreview, ProgTbxStep_IsInvariantPatternMatchingDialogOpen,
-                              ProgTbxStep_DrawInvariantPatternMatchingPreview);
+StepPreview ProgTbxStep_InvariantPatternMatchingPreview() {
+  return {OverlayOrder::kInvariantPatternPreview, ProgTbxStep_IsInvariantPatternMatchingDialogOpen,
+          ProgTbxStep_DrawInvariantPatternMatchingPreview};
 }
 
 int ProgTbxStep_InvariantPatternMatchingMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

@@ -3,8 +3,9 @@
 
 namespace app {
 
-// Registers every kind of this folder (its executor, settings, mouse hook
-// and run hooks); start-up calls it once.
+// Registers the row of every kind of this folder (listing name, executor,
+// settings, mouse hook, previews, run hooks, what a step needs of a run and
+// what the rest states it has none of); start-up calls it once.
 void ImageSteps_RegisterKinds();
 
 }  // namespace app

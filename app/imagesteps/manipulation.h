@@ -7,6 +7,8 @@
 
 namespace app {
 
+struct StepPreview;
+
 inline constexpr const char* kImageManipulationDialog = "PROGRAMTOOLBOXIMAGEMANIPULATIONSETTINGS";
 enum ImageManipulationControl : int {
   kImOperationFirst = 3301,  // the radios of operations 1-8, in order
@@ -46,7 +48,7 @@ enum ImageManipulationControl : int {
 int ProgTbxStep_IsImageManipulationDialogOpen();
 int ProgTbxStep_IsCutoutSelected();
 
-// The display row that shows the dialog's cut-out rectangle; start-up.
-void ProgTbxStep_RegisterImageManipulationPreview();
+// The display row that shows the dialog's cut-out rectangle.
+StepPreview ProgTbxStep_ImageManipulationPreview();
 
 }  // namespace app

@@ -329,8 +329,8 @@ int ProgTbxStep_IsImageManipulationDialogOpen() { return S().memory.open; }
 
 int ProgTbxStep_IsCutoutSelected() { return S().memory.open && S().operation == kImCutout ? 1 : 0; }
 
-void ProgTbxStep_RegisterImageManipulationPreview() {
-  ProgTbxStep_RegisterPreview(OverlayOrder::kCutoutPreview, ProgTbxStep_IsCutoutSelected, DrawCutout);
+StepPreview ProgTbxStep_ImageManipulationPreview() {
+  return {OverlayOrder::kCutoutPreview, ProgTbxStep_IsCutoutSelected, DrawCutout};
 }
 
 int ProgTbxStep_ImageManipulationMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

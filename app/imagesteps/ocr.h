@@ -16,6 +16,8 @@
 
 namespace app {
 
+struct StepPreview;
+
 // The thirteen values the library takes, from the step's settings.
 OCRParams Ocr_Params(const StepKindSettings& k);
 OutputTriggerSettings Ocr_Outputs(const StepKindSettings& k);
@@ -77,6 +79,6 @@ void ProgTbxStep_EndOcrQuestions();
 void Ocr_DrawResult(int characters, int secondary);
 
 int ProgTbxStep_IsOcrDialogOpen();
-void ProgTbxStep_RegisterOcrPreview();
+StepPreview ProgTbxStep_OcrPreview();
 
 }  // namespace app

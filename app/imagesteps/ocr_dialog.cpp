@@ -330,7 +330,7 @@ void ImageSteps_RegisterOcrTemplates() {
 
 int ProgTbxStep_IsOcrDialogOpen() { return St().memory.open; }
 
-void ProgTbxStep_RegisterOcrPreview() { ProgTbxStep_RegisterPreview(OverlayOrder::kOcrPreview, ProgTbxStep_IsOcrDialogOpen, DrawWorkingRoi); }
+StepPreview ProgTbxStep_OcrPreview() { return {OverlayOrder::kOcrPreview, ProgTbxStep_IsOcrDialogOpen, DrawWorkingRoi}; }
 
 int ProgTbxStep_OcrMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   State& s = St();

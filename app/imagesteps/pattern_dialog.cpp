@@ -737,11 +737,15 @@ void ProgTbxStep_DrawFastFbPatternMatchingPreview(ImageBuffer* display) {
   DrawPreview(kStepFastFbPatternMatching, display);
 }
 
-void ProgTbxStep_RegisterPatternMatchingPreviews() {
-  ProgTbxStep_RegisterPreview(OverlayOrder::kFbPatternPreview, ProgTbxStep_IsFbPatternMatchingDialogOpen, ProgTbxStep_DrawFbPatternMatchingPreview);
-  ProgTbxStep_RegisterPreview(OverlayOrder::kFastFbPatternPreview, ProgTbxStep_IsFastFbPatternMatchingDialogOpen,
-                              ProgTbxStep_DrawFastFbPatternMatchingPreview);
-  ProgTbxStep_RegisterPreview(OverlayOrder::kNgcPatternPreview, ProgTbxStep_IsNgcPatternMatchingDialogOpen, ProgTbxStep_DrawNgcPatternMatchingPreview);
+StepPreview ProgTbxStep_FbPatternMatchingPreview() {
+  return {OverlayOrder::kFbPatternPreview, ProgTbxStep_IsFbPatternMatchingDialogOpen, ProgTbxStep_DrawFbPatternMatchingPreview};
+}
+StepPreview ProgTbxStep_FastFbPatternMatchingPreview() {
+  return {OverlayOrder::kFastFbPatternPreview, ProgTbxStep_IsFastFbPatternMatchingDialogOpen,
+          ProgTbxStep_DrawFastFbPatternMatchingPreview};
+}
+StepPreview ProgTbxStep_NgcPatternMatchingPreview() {
+  return {OverlayOrder::kNgcPatternPreview, ProgTbxStep_IsNgcPatternMatchingDialogOpen, ProgTbxStep_DrawNgcPatternMatchingPreview};
 }
 
 int ProgTbxStep_FbPatternMatchingMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

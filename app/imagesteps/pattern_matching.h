@@ -10,6 +10,8 @@
 
 namespace app {
 
+struct StepPreview;
+
 struct PatternRect;
 
 // 1 while the kind's settings dialog exists.
@@ -22,7 +24,9 @@ int ProgTbxStep_IsFastFbPatternMatchingDialogOpen();
 void ProgTbxStep_DrawFbPatternMatchingPreview(ImageBuffer* display);
 void ProgTbxStep_DrawNgcPatternMatchingPreview(ImageBuffer* display);
 void ProgTbxStep_DrawFastFbPatternMatchingPreview(ImageBuffer* display);
-void ProgTbxStep_RegisterPatternMatchingPreviews();
+StepPreview ProgTbxStep_FbPatternMatchingPreview();
+StepPreview ProgTbxStep_FastFbPatternMatchingPreview();
+StepPreview ProgTbxStep_NgcPatternMatchingPreview();
 
 // The edge map of `display` inside `block`, its edges weaker than `cutoff`
 // of the block's strongest black (also the Align preview's).

@@ -17,6 +17,8 @@
 
 namespace app {
 
+struct StepPreview;
+
 struct StepCaptureSettings;
 
 inline constexpr int kSmartCaptureMaxTests = 100;
@@ -42,7 +44,9 @@ int ProgTbxStep_ShowSmartCaptureSettings(plat::Instance instance, plat::Window* 
 int ProgTbxStep_IsSmartCaptureDialogOpen();
 // The dialog's working ROI or line on the display image.
 void ProgTbxStep_DrawSmartCaptureRoi(ImageBuffer* display);
-// Start-up: the dialog's preview row and its open query for the focus meter.
+// The dialog's preview row.
+StepPreview ProgTbxStep_SmartCapturePreview();
+// Start-up: the dialog's open query for the focus meter.
 void ProgTbxStep_RegisterSmartCapture();
 
 // Test seam: a frame source that stands in for the camera grab of each

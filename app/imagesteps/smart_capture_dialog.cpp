@@ -504,8 +504,11 @@ int ProgTbxStep_ShowSmartCaptureSettings(plat::Instance instance, plat::Window* 
   return static_cast<int>(plat::DialogBox(instance, kSmartCaptureDialog, owner, &Proc));
 }
 
+StepPreview ProgTbxStep_SmartCapturePreview() {
+  return {OverlayOrder::kSmartCapturePreview, ProgTbxStep_IsSmartCaptureDialogOpen, ProgTbxStep_DrawSmartCaptureRoi};
+}
+
 void ProgTbxStep_RegisterSmartCapture() {
-  ProgTbxStep_RegisterPreview(OverlayOrder::kSmartCapturePreview, ProgTbxStep_IsSmartCaptureDialogOpen, ProgTbxStep_DrawSmartCaptureRoi);
   // The focus meter draws no ROI of its own while this dialog edits them.
   FocusMeterProgramHooks hooks = FocusMeter_GetProgramHooks();
   hooks.isSmartCaptureDialogOpen = &ProgTbxStep_IsSmartCaptureDialogOpen;

@@ -10,6 +10,8 @@
 
 namespace app {
 
+struct StepPreview;
+
 // Template name and control ids of its settings dialog.
 inline constexpr const char* kThresholdingDialog = "ProgramToolboxImageThresholdingSettingsDialogBox";
 enum ThresholdingDialogId : int {
@@ -71,6 +73,6 @@ ThresholdingPaintFailures ImageThresholding_PaintObjects(ImageBuffer* image, Ima
 
 int ProgTbxStep_IsImageThresholdingDialogOpen();
 void ProgTbxStep_DrawImageThresholdingPreview(ImageBuffer* display);
-void ProgTbxStep_RegisterImageThresholdingPreview();
+StepPreview ProgTbxStep_ImageThresholdingPreview();
 
 }  // namespace app

@@ -349,8 +349,8 @@ void ProgTbxStep_DrawImageThresholdingPreview(ImageBuffer* display) {
   if (failed.background) Box(owner, "Error displaying the background following the blob analysis calculations.");
 }
 
-void ProgTbxStep_RegisterImageThresholdingPreview() {
-  ProgTbxStep_RegisterPreview(OverlayOrder::kThresholdingPreview, ProgTbxStep_IsImageThresholdingDialogOpen, ProgTbxStep_DrawImageThresholdingPreview);
+StepPreview ProgTbxStep_ImageThresholdingPreview() {
+  return {OverlayOrder::kThresholdingPreview, ProgTbxStep_IsImageThresholdingDialogOpen, ProgTbxStep_DrawImageThresholdingPreview};
 }
 
 int ProgTbxStep_ImageThresholdingMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

@@ -3,8 +3,9 @@
 
 namespace app {
 
-// Registers the Measurement kind (executor, settings sheet, mouse hook);
-// start-up calls it once.
+// Registers the Measurement kind's row (executor, settings sheet, mouse
+// hook, the sheet's overlay row, what a step needs of a run); start-up calls
+// it once.
 void MeasStep_RegisterKinds();
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "runtime/ids.h"
+#include "runtime/step_module.h"
 #include "runtime/step_record.h"
 #include "runtime/templates.h"
 #include "runtime/toolbox_window.h"
@@ -255,18 +256,9 @@ SelectorEquipment ProgTbx_SelectorEquipment() {
   return equipment;
 }
 
-int ProgTbx_KindAvailable(int kind, const SelectorEquipment& e) {
-  switch (kind) {
-    case kStepSetIllumination: return e.illuminationSources >= 1 && !(e.stage && e.dcMotorsThroughIo);
-    case kStepSetMotorizedOptics: return e.motorizedOptics;
-    case kStepMotionControl:
-    case kStepClocking: return e.stage;
-    case kStepPartReorientation: return e.stage && e.axes >= 5;
-    case kStepSelectCamera: return e.cameraSelection && e.cameras > 1;
-    case kStepCameraCommand: return e.cameraLinkSerial;
-    case kStepCircleLocator: return 0;
-    default: return 1;
-  }
+int ProgTbx_KindAvailable(int kind, const SelectorEquipment& equipment) {
+  const StepKindEntry* row = ProgTbx_StepKindRow(kind);
+  return row && row->offered ? (row->offered(equipment) ? 1 : 0) : 1;
 }
 
 void ProgTbx_ShowToolSettingsDialog(plat::Window* owner) {
@@ -280,7 +272,7 @@ int ProgTbx_ChosenKind() { return S().chosenKind; }
 
 int ProgTbx_OpenStepSettingsDialog(plat::Window* owner) {
   const int kind = S().chosenKind;
-  if (kind < 1 || kind > kStepKindCount || kind == kStepCircleLocator) return kind - 1;
+  if (kind < 1 || kind > kStepKindCount) return kind - 1;
   const ProgTbxSettingsLauncher open = S().kinds[static_cast<std::size_t>(kind)].settings;
   const ProgTbxSettingsDialog& stub = S().stubs[static_cast<std::size_t>(kind)];
   if (!stub && !open) return kind - 1;

@@ -30,8 +30,9 @@ void ProgTbx_ShowToolSettingsDialog(plat::Window* owner);
 plat::Window* ProgTbx_SelectorWindow();
 // The next selector opens the chosen kind's settings as soon as it shows.
 void ProgTbx_RequestSettingsAtOnce();
-// The settings dialog of the chosen kind; for kind 43 and kinds outside
-// 1-48 nothing opens and the result is the kind minus 1.
+// The settings dialog of the chosen kind; for a kind without one (Circle
+// Locator) and kinds outside 1-48 nothing opens and the result is the kind
+// minus 1.
 int ProgTbx_OpenStepSettingsDialog(plat::Window* owner);
 int ProgTbx_ChosenKind();
 
@@ -53,7 +54,8 @@ struct SelectorEquipment {
   bool cameraLinkSerial = false;
 };
 SelectorEquipment ProgTbx_SelectorEquipment();
-// 1 when the radio button of `kind` is enabled for that equipment.
+// 1 when the radio button of `kind` is enabled for that equipment, by the
+// rule of the kind's row (a kind without a rule is offered everywhere).
 int ProgTbx_KindAvailable(int kind, const SelectorEquipment& equipment);
 
 // Test seams: the equipment the selector sees, and a kind's settings

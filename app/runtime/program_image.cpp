@@ -19,6 +19,7 @@
 #include "settings/general_preferences.h"
 #include "settings/units.h"
 #include "runtime/dispatch.h"
+#include "runtime/step_module.h"
 #include "runtime/step_record.h"
 
 namespace app {
@@ -33,54 +34,10 @@ ProgTbxStepFactsReader gFactsReader = nullptr;
 
 constexpr int kNoProgramImage = 20;
 
-bool BlobMeasurement(const ProgTbxStepFacts& f) {
-  const int c = f.measurementCode;
-  if ((c >= 8 && c <= 12) || (c >= 21 && c <= 27) || c == 41 || c == 42) return true;
-  return c == 6 && (f.markerKind1 == 10 || f.markerKind2 == 10);
-}
-
+// A step adds what its kind's row says a step of it, with its settings, needs.
 void ScanStep(const ProgTbxStepRecord& step, ProgTbxNeededStructures& n) {
-  const ProgTbxStepFacts f = ProgTbx_ReadStepFacts(step);
-  switch (step.kind) {
-    case kStepOcr: n.needOcr = 1; break;
-    case kStepAlign: n.needAlignment = 1; break;
-    case kStepImageCapture:
-      n.hasCaptureSteps = 1;
-      if (f.captureSource != 0) n.needCamera = 1;
-      if (f.captureSource == 4) n.needColorAnalysis = n.needSmartCapture = n.needAutoFocus = 1;
-      break;
-    case kStepFbPatternMatching: n.needFbPatternMatching = 1; break;
-    case kStepFastFbPatternMatching: n.needFastFbPatternMatching = 1; break;
-    case kStepNgcPatternMatching: n.needNgcPatternMatching = 1; break;
-    case kStepColorVerification: n.needColorAnalysis = 1; break;
-    case kStepMeasurement:
-      n.needMeasurement = 1;
-      if (BlobMeasurement(f)) n.needBlobAnalysis = 1;
-      break;
-    case kStepCountingAndSizing:
-    case kStepImageThresholding:
-    case kStepInvariantPatternMatching: n.needBlobAnalysis = 1; break;
-    case kStepMotionControl: {
-      if (!MotionControl_IsPresent()) break;
-      const bool laserFocus = f.motionOperation == 8;
-      const bool liveScan = f.motionOperation == 2 && f.scanCapturesLive;
-      if (laserFocus || liveScan) n.hasCaptureSteps = n.needCamera = 1;
-      if (laserFocus) n.needBlobAnalysis = 1;
-      if (f.autoFocusAxisUsed) n.needCamera = n.needAutoFocus = 1;
-      if (f.motionOperation == 4) n.needPointSeries = 1;
-      break;
-    }
-    case kStepJump:
-      if (f.jumpCountsIterations) n.needJumpCounters = 1;
-      break;
-    case kStepBarcode1D: n.need1DBarcode = 1; break;
-    case kStepBarcode2D: n.need2DBarcode = 1; break;
-    case kStepLibraryCall: n.needLibraryCalls = 1; break;
-    case kStepDatums:
-      if (f.datumFileMode == 2) n.needDatumTables = 1;
-      break;
-    default: break;
-  }
+  const StepKindEntry* row = ProgTbx_StepKindRow(step.kind);
+  if (row && row->needs) row->needs(ProgTbx_ReadStepFacts(step), n);
 }
 
 // The structures in their order of creation; destruction keeps the same

@@ -45,6 +45,8 @@ ProgTbxStepFacts ProgTbx_ReadStepFacts(const ProgTbxStepRecord& step);
 void ProgTbx_SetStepFactsReaderForTest(ProgTbxStepFactsReader reader);  // null: the records' own
 
 ProgTbxNeededStructures& ProgTbx_NeededStructures();
+// What the program's steps need, each step as the row of its kind says
+// (`StepKindEntry::needs`, runtime/step_module.h).
 void ProgTbx_FindNeededStructures();
 
 // start 1 at the start of a run, 0 when a step rebuilds after the main

@@ -45,7 +45,7 @@ struct PauseState {
   int imageKept = 0;
   int stagePositionsKept = 0;
   std::vector<float> stagePositions;
-  int waitStepPaused = 0;
+  int sameStepAgain = 0;
 };
 PauseState gPause;
 
@@ -308,7 +308,7 @@ void ProgTbx_EnterPause() {
   const int s = gPause.pausedStepIndex.load();
   gPause.pausing.store(1);
   gPause.stagePositionsKept = 0;
-  gPause.waitStepPaused = 0;
+  gPause.sameStepAgain = 0;
   ImageBuffer* previous = TakeKeptImage();
   if (previous != nullptr) NXR_DestroyImageBuffer(previous);
   if (PausedStepSavesImage(s) && App_CurrentImage() != nullptr) {
@@ -325,11 +325,13 @@ void ProgTbx_EnterPause() {
   MotionControl_StopAllMotion(App_MainWindow());
   const ProgTbxProgram& p = ProgTbx_Program();
   const int kind = s >= 0 && s < kMaxSteps ? p.steps[static_cast<size_t>(s)].kind : 0;
-  if (kind == kStepMotionControl) {
+  const StepKindEntry* row = ProgTbx_StepKindRow(kind);
+  const StepResume resume = row ? row->resume : StepResume::kNextStep;
+  if (resume == StepResume::kSameStepAtItsPosition) {
     gPause.stagePositions = ProgTbx_CurrentStagePositions();
     gPause.stagePositionsKept = 1;
   }
-  if (kind == kStepWait) gPause.waitStepPaused = 1;
+  if (resume == StepResume::kSameStep) gPause.sameStepAgain = 1;
   for (int k = 1; k <= kStepKindCount; ++k)
     if (const auto pause = ProgTbx_KindRunHooks(k).pause) pause(k == kind ? 1 : 0);
   ProgTbx_ReleaseCamera();
@@ -365,7 +367,7 @@ void ProgTbx_ResumeFromPause() {
       MotionControl_WaitForGoToPositionEnd();
     }
   }
-  if (gPause.stagePositionsKept || gPause.waitStepPaused) {
+  if (gPause.stagePositionsKept || gPause.sameStepAgain) {
     ProgTbx_SetCurrentStepIndex(s);
     p.currentStep = s + 1;
     ProgTbx_RunStateRecord().resumeAtIndex.store(s);

@@ -1,13 +1,15 @@
-// What a step kind gives the Program Toolbox. The kinds live above the
-// runtime and register at start-up, one entry per kind, so that the run
-// thread, the kind selector and the main window's mouse hooks reach a kind
-// only through the tables of runtime/dispatch.h and runtime/kind_selector.h.
-// Registering again replaces the entry. Beside it, the services every
-// kind's settings dialog and executor share.
+// What a step kind gives the Program Toolbox: its row in the table of
+// kinds. The kinds live above the runtime and register at start-up, one
+// row per kind, filled by the kind's own folder; the listing, the kind
+// selector, the run, the display and the main window's mouse hooks read a
+// kind only through its row (and the tables of runtime/dispatch.h and
+// runtime/kind_selector.h it feeds). Registering again replaces the row.
+// Beside it, the services every kind's settings dialog and executor share.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "datagroups/data_pack.h"
 #include "display/overlay_order.h"
@@ -16,20 +18,71 @@
 #include "runtime/dispatch.h"
 #include "runtime/kind_selector.h"
 #include "runtime/output_triggers.h"
+#include "runtime/program_image.h"
 #include "runtime/registration_settings.h"
 
 namespace app {
 
-struct StepKindEntry {
-  ProgTbxStepExecutor execute;
-  ProgTbxSettingsLauncher settings = nullptr;
-  ProgTbxStepMouseHook mouseHook = nullptr;
-  StepRunHooks run;
-  ProgTbxStepFactsAdder facts = nullptr;
+// What a kind states it has none of. A field of a row left empty without
+// its statement is a kind not wholly registered: the step-kind test names
+// it, so that a field cannot be forgotten silently.
+enum StepKindNone : unsigned {
+  kKindRunsNothing = 1u << 0,    // no executor: a run passes over its steps
+  kKindNoSettings = 1u << 1,     // no settings dialog
+  kKindNoMouseHook = 1u << 2,    // edits nothing on the main image
+  kKindNoPreview = 1u << 3,      // draws nothing on the image while its dialog is open
+  kKindNoRunHooks = 1u << 4,     // does nothing around a run
+  kKindNoFacts = 1u << 5,        // its settings ask nothing of a run beyond the record's own facts
+  kKindNeedsNothing = 1u << 6,   // needs nothing of the program image or the run's start
+  kKindAlwaysOffered = 1u << 7,  // the kind selector offers it on every station
 };
 
-// Kinds outside 1-48 are ignored.
-void ProgTbx_RegisterStepKind(int kind, StepKindEntry entry);
+// A hub row of the display for a kind whose dialog edits on the image: it
+// holds while the kind's dialog is open and draws the preview.
+struct StepPreview {
+  OverlayOrder row;
+  int (*isOpen)() = nullptr;
+  void (*draw)(ImageBuffer* display) = nullptr;
+};
+
+// Where a run resumed after a pause at a step of the kind goes on.
+enum class StepResume : int {
+  kUnstated,              // the row does not say: a gap
+  kNextStep,              // with the next step
+  kSameStep,              // with the paused step again: what it waited for was cut short
+  kSameStepAtItsPosition  // the stage back where the pause found it, then the paused step again
+};
+
+// What a step of the kind, with its facts, needs of a run: the image-library
+// structures of the program image, the camera, the run's start.
+using ProgTbxStepNeeds = void (*)(const ProgTbxStepFacts& facts, ProgTbxNeededStructures& need);
+// Whether the kind selector offers the kind on a station with `equipment`.
+using ProgTbxKindOffered = int (*)(const SelectorEquipment& equipment);
+
+struct StepKindEntry {
+  const char* listingName = nullptr;  // in the listing and listing files: "Image Capture" ... "Units"
+  ProgTbxStepExecutor execute;
+  ProgTbxSettingsLauncher settings = nullptr;
+  ProgTbxStepMouseHook mouseHook = nullptr;  // its place among the main window's hooks: frame/dispatch.cpp
+  std::vector<StepPreview> previews;         // each row's place in the drawing: display/overlay_order.h
+  StepRunHooks run;                          // where a run calls each slot: runtime/run_thread.cpp
+  ProgTbxStepFactsAdder facts = nullptr;
+  ProgTbxStepNeeds needs = nullptr;
+  ProgTbxKindOffered offered = nullptr;
+  StepResume resume = StepResume::kUnstated;
+  unsigned none = 0;  // StepKindNone: what the kind states it has none of
+};
+
+// Kinds outside 1-48 are ignored. The previews register with the display
+// as from the caller's file and line, which the defaults take, so that two
+// kinds claiming one row are reported.
+void ProgTbx_RegisterStepKind(int kind, StepKindEntry entry, const char* file = __builtin_FILE(),
+                              int line = __builtin_LINE());
+// The row of kind `kind` as registered; null outside 1-48.
+const StepKindEntry* ProgTbx_StepKindRow(int kind);
+// The fields a row leaves empty without stating it has none of them, by
+// name ("listing name", "executor", ...); empty for a complete row.
+std::vector<std::string> ProgTbx_StepKindRowGaps(const StepKindEntry& row);
 
 // An executor of a kind that neither jumps nor stops the program.
 template <void (*Execute)(int index)>
@@ -115,11 +168,6 @@ int ProgTbxStep_EditRegistration(plat::Window* owner, ProgTbxStepRecord& record)
 // settings dialog's own OK); its "Configure Label" writes the step's label
 // straight into the record. 1 on OK.
 int ProgTbxStep_EditOutputs(plat::Window* owner, OutputTriggerSettings& working);
-
-// A hub row of the display for a kind whose dialog edits on the image: it
-// holds while the kind's dialog is open and draws the preview.
-void ProgTbxStep_RegisterPreview(OverlayOrder row, int (*isOpen)(), void (*draw)(ImageBuffer* display),
-                                 const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // ---- what executors share -----------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "runtime/step_record.h"
 
 #include "datagroups/data_group.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {
@@ -9,27 +10,13 @@ namespace {
 // static storage for the life of the process, zero-filled until reset.
 ProgTbxProgram gProgram;
 
-constexpr const char* kListingNames[kStepKindCount] = {
-    "Image Capture", "Align", "Measurement", "Image Processing", "OCR",
-    "FB Pattern Matching", "NGC Pattern Matching", "Color Verification", "Image Manipulation",
-    "Counting & Sizing", "Save Image to Disk", "Wait", "Output Digital Signal",
-    "Set Illumination", "Set Motorized Optics", "Statistics", "Motion Control", "Jump",
-    "Select Camera", "Display Message", "Read Digital Input Channel", "Set Result Variable",
-    "Timer", "Data File", "Execute", "Send Camera Command String", "Image Buffer",
-    "Fast FB Pattern Matching", "1D Barcode", "2D Barcode", "Image Thresholding",
-    "Settings Toolbox Recall", "Read Analog Input Channel", "Library Call", "COMM Port Output",
-    "Image Overlay", "Invariant-Based Pattern Matching", "Text String", "Coordinate System",
-    "Set Numerical & String Variables", "Pause Program", "Datums", "Circle Locator",
-    "Part Reorientation", "Min / Max Tool", "Measurement Toolbox", "Clocking", "Units",
-};
-
 }  // namespace
 
 ProgTbxProgram& ProgTbx_Program() { return gProgram; }
 
 const char* ProgTbx_KindListingName(int kind) {
-  if (kind < 1 || kind > kStepKindCount) return nullptr;
-  return kListingNames[kind - 1];
+  const StepKindEntry* row = ProgTbx_StepKindRow(kind);
+  return row ? row->listingName : nullptr;
 }
 
 void ProgTbx_NameStepLabel(ProgTbxStepRecord& record) {

@@ -17,8 +17,10 @@ struct ImageBuffer;
 namespace app {
 
 inline constexpr int kMaxSteps = 2000;
-inline constexpr int kStepKindCount = 48;
 
+// A kind's number is its identity in program files: a new kind takes the
+// next number, before kStepKindEnd, and its row in the table of kinds
+// (runtime/step_module.h).
 enum ProgTbxStepKind : int {
   kStepImageCapture = 1, kStepAlign, kStepMeasurement, kStepImageProcessing, kStepOcr,
   kStepFbPatternMatching, kStepNgcPatternMatching, kStepColorVerification,
@@ -33,7 +35,9 @@ enum ProgTbxStepKind : int {
   kStepCoordinateSystem, kStepVariables, kStepPauseProgram, kStepDatums,
   kStepCircleLocator, kStepPartReorientation, kStepMinMaxTool,
   kStepMeasurementToolbox, kStepClocking, kStepUnits,
+  kStepKindEnd
 };
+inline constexpr int kStepKindCount = kStepKindEnd - 1;
 
 // The images a record owns; each is null or only this record's.
 struct StepPatternImages {
@@ -71,7 +75,8 @@ struct ProgTbxProgram {
 // The one program of the process.
 ProgTbxProgram& ProgTbx_Program();
 
-// The listing name of a kind ("Image Capture" ... "Units"); null outside 1-48.
+// The listing name of a kind ("Image Capture" ... "Units") as its row
+// gives it; null outside 1-48 and for a kind without a row.
 const char* ProgTbx_KindListingName(int kind);
 
 // A step whose label does not use a custom text labels its values with its

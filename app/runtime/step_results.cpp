@@ -114,13 +114,4 @@ int ProgTbxStep_EditOutputs(plat::Window* owner, OutputTriggerSettings& working)
   return 1;
 }
 
-void ProgTbxStep_RegisterPreview(OverlayOrder row, int (*isOpen)(), void (*draw)(ImageBuffer* display),
-                                 const char* file, int line) {
-  OverlayRow preview;
-  preview.holds = isOpen;
-  preview.pen = OverlayPen::kPrimary;
-  preview.draw = draw;
-  Display_RegisterOverlayRow(row, std::move(preview), file, line);
-}
-
 }  // namespace app

@@ -10,11 +10,14 @@
 #include <functional>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "acquisition/acquisition.h"
 #include "common/messages.h"
 #include "common/session.h"
+#include "generalsteps/kinds.h"
 #include "imagesteps/kinds.h"
+#include "measstep/kinds.h"
 #include "runtime/step_module.h"
 #include "runtime/step_record.h"
 #include "frame/ids.h"
@@ -348,6 +351,30 @@ TEST_F(Frame, TheHookChainCallsAStepKindsRegisteredMouseHook) {
   ImageSteps_RegisterKinds();
   plat::SendMessage(main, plat::kWmLButtonDown, 0, plat::PackPoint(20, 20));
   EXPECT_EQ(gKindHookCalls, 1) << "the kind's own hook is back";
+}
+
+// A kind whose row has a mouse hook has a place in the chain: a kind added
+// with a hook but without its place would never see a click.
+TEST_F(Frame, EveryKindWithAMouseHookHasItsPlaceInTheChain) {
+  MeasStep_RegisterKinds();
+  ImageSteps_RegisterKinds();
+  GeneralSteps_RegisterKinds();
+  std::vector<int> withHook;
+  for (int kind = 1; kind <= kStepKindCount; ++kind)
+    if (ProgTbx_StepKindRow(kind)->mouseHook) withHook.push_back(kind);
+  EXPECT_GE(withHook.size(), 15u);
+  for (int kind : withHook) {
+    StepKindEntry probe;  // the hook alone: the kind's previews stay as start-up registered them
+    probe.mouseHook = ConsumingKindHook;
+    ProgTbx_RegisterStepKind(kind, probe);
+    gKindHookCalls = 0;
+    plat::SendMessage(main, plat::kWmLButtonDown, 0, plat::PackPoint(20, 20));
+    EXPECT_EQ(gKindHookCalls, 1) << "kind " << kind << "'s mouse hook is not in the chain";
+    ProgTbx_RegisterStepKind(kind, StepKindEntry{});
+  }
+  MeasStep_RegisterKinds();
+  ImageSteps_RegisterKinds();
+  GeneralSteps_RegisterKinds();
 }
 
 TEST(Placement, WindowsArePulledBackOntoTheDesktop) {

@@ -33,6 +33,7 @@
 #include "platform/testdriver.h"
 #include "platform/window.h"
 #include "settings/units.h"
+#include "runtime/kind_selector.h"
 #include "runtime/step_module.h"
 #include "runtime/step_record.h"
 #include "runtime/toolbox_window.h"
@@ -148,6 +149,7 @@ TEST_F(Registration, EverySetterThatNotesItselfIsListed) {
 
 
 TEST_F(Registration, TheStepKindTableHoldsEveryKindOnceUnderItsListingName) {
+  App_RegisterHooks();
   const std::vector<KindRow> rows = DocumentedKinds();
   ASSERT_EQ(rows.size(), static_cast<size_t>(kStepKindCount));
   for (int kind = 1; kind <= kStepKindCount; ++kind) {
@@ -192,6 +194,95 @@ TEST_F(Registration, EachFolderRegistersTheKindsTheTableGivesIt) {
   App_RegisterHooks();
   for (const KindRow& r : rows)
     EXPECT_EQ(App_IsRegistered(KindPoint(r.kind)), r.folder != "none") << "kind " << r.kind << " at start-up";
+}
+
+// Every kind 1-48 has its row after start-up, and every field of it holds
+// something or is stated to have none.
+TEST_F(Registration, EveryKindHasAWholeRow) {
+  App_RegisterHooks();
+  for (int kind = 1; kind <= kStepKindCount; ++kind) {
+    const StepKindEntry* row = ProgTbx_StepKindRow(kind);
+    ASSERT_NE(row, nullptr) << kind;
+    EXPECT_EQ(ProgTbx_StepKindRowGaps(*row), std::vector<std::string>{}) << "kind " << kind;
+  }
+  EXPECT_EQ(ProgTbx_StepKindRow(0), nullptr);
+  EXPECT_EQ(ProgTbx_StepKindRow(kStepKindCount + 1), nullptr);
+}
+
+int NoPreview() { return 0; }
+void DrawNothing(ImageBuffer*) {}
+int NoHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }
+
+// The check names a field left empty without its statement, and one both
+// filled and stated none.
+TEST_F(Registration, ARowsGapsAreNamed) {
+  constexpr unsigned kAllNone = kKindRunsNothing | kKindNoSettings | kKindNoMouseHook | kKindNoPreview |
+                                kKindNoRunHooks | kKindNoFacts | kKindNeedsNothing | kKindAlwaysOffered;
+  StepKindEntry stated;
+  stated.listingName = "Stated";
+  stated.resume = StepResume::kNextStep;
+  stated.none = kAllNone;
+  StepKindEntry withoutHookStatement = stated;
+  withoutHookStatement.none &= ~kKindNoMouseHook;
+  StepKindEntry hookAndStatement = stated;
+  hookAndStatement.mouseHook = NoHook;
+  StepKindEntry halfPreview = stated;
+  halfPreview.none &= ~kKindNoPreview;
+  halfPreview.previews = {{OverlayOrder::kOcrPreview, NoPreview, nullptr}};
+  StepKindEntry runHook = stated;
+  runHook.run.forgetPause = [] {};
+  StepKindEntry unnamed = stated;
+  unnamed.listingName = "";
+  const struct {
+    const char* what;
+    StepKindEntry row;
+    std::vector<std::string> gaps;
+  } cases[] = {
+      {"empty", StepKindEntry{},
+       {"listing name", "executor", "settings dialog", "mouse hook", "preview", "run hooks", "facts", "needs",
+        "selector rule", "resume"}},
+      {"all stated", stated, {}},
+      {"a hook neither given nor stated", withoutHookStatement, {"mouse hook"}},
+      {"a hook given and stated none", hookAndStatement, {"mouse hook both filled and stated none"}},
+      {"a preview that draws nothing", halfPreview, {"preview OCR preview"}},
+      {"one run hook against its statement", runHook, {"run hooks both filled and stated none"}},
+      {"an empty name", unnamed, {"listing name"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProgTbx_StepKindRowGaps(c.row), c.gaps) << c.what;
+  StepKindEntry drawn = halfPreview;
+  drawn.previews[0].draw = DrawNothing;
+  EXPECT_EQ(ProgTbx_StepKindRowGaps(drawn), std::vector<std::string>{});
+}
+
+// The help page of the step kinds describes every kind the selector can
+// offer, under the name its radio button shows.
+TEST_F(Registration, TheHelpPageDescribesEveryOfferedKind) {
+  App_RegisterHooks();
+  // The kinds a row of the page names in its first cell, one or more.
+  const std::string page = ReadAll(kSource / "app/install/Help/step-kinds.html");
+  std::set<std::string> described;
+  const std::regex firstCell("<tr><td>([^<]*)</td>");
+  for (std::sregex_iterator it(page.begin(), page.end(), firstCell), end; it != end; ++it) {
+    std::string cell = (*it)[1];
+    for (std::size_t comma; (comma = cell.find(", ")) != std::string::npos; cell.erase(0, comma + 2))
+      described.insert(cell.substr(0, comma));
+    described.insert(cell);
+  }
+  ASSERT_GT(described.size(), 40u);
+  SelectorEquipment everything;
+  everything.illuminationSources = 1;
+  everything.motorizedOptics = everything.stage = everything.cameraSelection = everything.cameraLinkSerial = true;
+  everything.axes = 6;
+  everything.cameras = 2;
+  int offered = 0;
+  for (int kind = 1; kind <= kStepKindCount; ++kind) {
+    if (!ProgTbx_KindAvailable(kind, everything)) continue;
+    ++offered;
+    std::string name = ProgTbx_KindRadioText(kind);
+    for (std::size_t at = name.find('&'); at != std::string::npos; at = name.find('&', at + 1)) name.insert(at + 1, "amp;");
+    EXPECT_TRUE(described.count(name)) << name << " (kind " << kind << ") has no row on the help page";
+  }
+  EXPECT_EQ(offered, kStepKindCount - 1) << "all but Circle Locator";
 }
 
 class StepKindRuns : public RuntimeTest {};

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <set>
 #include <tuple>
+#include <utility>
 
 #include "common/placement.h"
 #include "datagroups/data_pack.h"
@@ -100,6 +102,78 @@ TEST_F(StepModuleTest, ARegisteredKindRunsWithItsHooksInTheirPlaces) {
   EXPECT_THAT(Calls(), ElementsAre("reset 10", "reset 23", "reset 24", "reset 11", "reset 1", "load 7", "load 6",
                                    "load 28", "load 4", "load 46", "run 9", "run 9", "finish 1", "finish 4",
                                    "finish 6", "finish 28", "finish 7", "finish 46", "finish 23", "finish 24"));
+}
+
+// The run calls a kind's hooks only at the places it has for that kind: a
+// kind whose row fills a slot the run has no place for would silently do
+// nothing. Every kind gets probes in the slots the run calls by kind, and
+// every step needs whatever makes the run call them; each slot a kind's
+// start-up row fills must then be called for it.
+std::mutex gProbeLock;
+std::set<std::string> gProbed;
+void Probed(const char* slot, int kind) {
+  std::lock_guard<std::mutex> hold(gProbeLock);
+  gProbed.insert(std::string(slot) + " " + std::to_string(kind));
+}
+template <int Kind>
+struct Probe {
+  static int Create() {
+    Probed("create", Kind);
+    return 0;
+  }
+  static void Destroy() { Probed("destroy", Kind); }
+  static int Prepare() {
+    Probed("prepare", Kind);
+    return 0;
+  }
+  static void Reset() { Probed("reset", Kind); }
+  static void Load() { Probed("load", Kind); }
+  static void Finish() { Probed("finish", Kind); }
+  static void Register() {
+    StepKindEntry e;
+    e.run.createWithProgramImage = Create;
+    e.run.destroyWithProgramImage = Destroy;
+    e.run.prepare = Prepare;
+    e.run.reset = Reset;
+    e.run.load = Load;
+    e.run.finish = Finish;
+    e.needs = [](const ProgTbxStepFacts&, ProgTbxNeededStructures& n) {
+      n.needOcr = n.needJumpCounters = n.needLibraryCalls = n.needDatumTables = n.needPointSeries = 1;
+      n.needSmartCapture = 1;
+    };
+    ProgTbx_RegisterStepKind(Kind, e);
+  }
+};
+template <std::size_t... I>
+void RegisterProbes(std::index_sequence<I...>) {
+  (Probe<static_cast<int>(I) + 1>::Register(), ...);
+}
+
+TEST_F(StepModuleTest, TheRunCallsEveryRunHookAKindRegisters) {
+  std::vector<std::string> expected;
+  for (int kind = 1; kind <= kStepKindCount; ++kind) {
+    const StepRunHooks& r = ProgTbx_StepKindRow(kind)->run;
+    const std::pair<bool, const char*> slots[] = {{r.createWithProgramImage != nullptr, "create"},
+                                                  {r.destroyWithProgramImage != nullptr, "destroy"},
+                                                  {r.prepare != nullptr, "prepare"},
+                                                  {r.reset != nullptr, "reset"},
+                                                  {r.load != nullptr, "load"},
+                                                  {r.finish != nullptr, "finish"}};
+    for (const auto& [filled, slot] : slots)
+      if (filled) expected.push_back(std::string(slot) + " " + std::to_string(kind));
+  }
+  ASSERT_GT(expected.size(), 20u);
+  gProbed.clear();
+  RegisterProbes(std::make_index_sequence<kStepKindCount>());
+  MakeProgram(1, kStepImageManipulation);
+  ProgTbx_Options().runMode = 1;
+  ProgTbx_Options().iterationCount = 1;
+  ProgTbx_RunProgram(main);
+  ASSERT_TRUE(AwaitEnd());
+  std::vector<std::string> missed;
+  for (const std::string& call : expected)
+    if (!gProbed.count(call)) missed.push_back(call);
+  EXPECT_EQ(missed, std::vector<std::string>{}) << "the run has no place for these hooks";
 }
 
 TEST_F(StepModuleTest, WithoutMotionControlARecordKeepsTheAxisPositionsAsTheyWere) {
@@ -196,6 +270,7 @@ TEST_F(StepModuleTest, AResumeWaitsUntilThePauseBeingEnteredHasKeptItsState) {
     plat::SendMessage(gProbeTarget.load(), plat::kWmNull, 0, 0);
     gStateAfterProbe = ProgTbx_GetRunState();
   };
+  wait.resume = StepResume::kSameStep;
   ProgTbx_RegisterStepKind(kStepWait, wait);
 
   ProgTbx_RunProgram(main);
@@ -352,10 +427,11 @@ TEST_F(StepRoiTest, SpinsStayOnTheImageAndTypedNegativesBecomeZero) {
 int gPreviewOpen = 0;
 int gPreviewDrawn = 0;
 TEST_F(StepRoiTest, APreviewRowDrawsWhileItsDialogIsOpenAndNoProgramRuns) {
-  // The row is the test's alone.
+  // The row is the test's alone; the kind's row registers it.
   Display_UnregisterOverlayRow(OverlayOrder::kCutoutPreview);
-  ProgTbxStep_RegisterPreview(OverlayOrder::kCutoutPreview, [] { return gPreviewOpen; },
-                              [](ImageBuffer*) { ++gPreviewDrawn; });
+  StepKindEntry manipulation;
+  manipulation.previews = {{OverlayOrder::kCutoutPreview, [] { return gPreviewOpen; }, [](ImageBuffer*) { ++gPreviewDrawn; }}};
+  ProgTbx_RegisterStepKind(kStepImageManipulation, manipulation);
   gPreviewDrawn = 0;
   for (auto [open, runState, drawn] : {std::tuple{0, kRunStopped, 0}, std::tuple{1, kRunStopped, 1},
                                        std::tuple{1, kRunPaused, 1}, std::tuple{1, kRunRunning, 0}}) {
