@@ -288,7 +288,7 @@ void Offset(float* x, float* y) {
 // distortion calibrations' crosshair, live video's start and stop, and the
 // Motion Control window's zero-on-centre procedure.
 [[maybe_unused]] const bool kRegistered = [] {
-  Display_RegisterBlitOverlay(&LiveImageOverlay_DrawOnDisplay);
+  Display_RegisterBlitOverlay(BlitOverlay::kLiveImageOverlay, &LiveImageOverlay_DrawOnDisplay);
   DistortionCorrection_SetLiveOverlayHooks(&LiveImageOverlay_GetKind, &LiveImageOverlay_SetKind);
   Acquisition_SetLiveOverlayHooks({&LiveImageOverlay_IsSheetOpen, &LiveImageOverlay_ReloadImageFile,
                                    [] { DXFOverlay_PrepareDrawing(); }, &LiveImageOverlay_DrawOverlays,

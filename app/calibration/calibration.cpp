@@ -1,6 +1,7 @@
 // Optical calibration and the current scale.
 #include "calibration/calibration.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -112,7 +113,8 @@ void Calibration_SetReferenceLength(float length) { State().referenceLength = le
 
 void Calibration_AddCompletionListener(void (*listener)(plat::Window* owner)) {
   App_NoteRegistration("Calibration_AddCompletionListener", listener != nullptr);
-  if (listener) State().completionListeners.push_back(listener);
+  auto& held = State().completionListeners;
+  if (listener && std::find(held.begin(), held.end(), listener) == held.end()) held.push_back(listener);
 }
 
 int Calibration_IsInProgress() { return State().inProgress; }

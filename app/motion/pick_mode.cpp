@@ -101,7 +101,7 @@ void DrawAtBlit(ImageBuffer* image) {
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-  Display_RegisterBlitOverlay(&DrawAtBlit);
+  Display_RegisterBlitOverlay(BlitOverlay::kPickModeMarker, &DrawAtBlit);
   Acquisition_SetPickModeQuery(&MotionControl_IsPickModeActive);
   return true;
 }();

@@ -2,6 +2,7 @@
 // in dialogs.cpp.
 #include "operatormode/operatormode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -138,7 +139,11 @@ int OperatorMode_IsCommandPermitted(unsigned commandId) {
 }
 
 void OperatorMode_SetCommandWindows(unsigned first, unsigned last, int window) {
-  CommandWindows().push_back({first, last, window});
+  auto& held = CommandWindows();
+  const bool known = std::any_of(held.begin(), held.end(), [&](const CommandWindow& c) {
+    return c.first == first && c.last == last && c.window == window;
+  });
+  if (!known) held.push_back({first, last, window});
 }
 
 int OperatorMode_IsConfigured() { return gState.permissions.configured; }

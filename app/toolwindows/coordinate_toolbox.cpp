@@ -159,7 +159,7 @@ void DrawAtBlit(ImageBuffer* image) {
   row.holds = [] { return CoordinateToolbox_IsWindowOpen(); };
   row.draw = [](ImageBuffer* buffer) { CoordinateToolbox_DrawPointMarker(buffer); };
   Display_RegisterOverlayRow(OverlayOrder::kCoordinateToolbox, row);
-  Display_RegisterBlitOverlay(&DrawAtBlit);
+  Display_RegisterBlitOverlay(BlitOverlay::kCoordinateToolbox, &DrawAtBlit);
   return true;
 }();
 
