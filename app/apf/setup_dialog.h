@@ -63,8 +63,7 @@ std::intptr_t SetupDialogProc(const SetupDialogHandlers& handlers, plat::Window*
 
 // The display's hub row `row` of a setup: while `active` holds, the image
 // shows what `draw` draws in the primary pen and fill, every change at once.
-// True, for a static initialiser.
-bool RegisterSetupOverlayRow(OverlayOrder row, int (*active)(), void (*draw)(ImageBuffer* display),
+void RegisterSetupOverlayRow(OverlayOrder row, int (*active)(), void (*draw)(ImageBuffer* display),
                              std::source_location where = std::source_location::current());
 
 void Enable(plat::Window* dialog, int id, bool on);

@@ -13,6 +13,7 @@
 #include "common/product.h"
 #include "common/registration_points.h"
 #include "common/session.h"
+#include "operatormode/register.h"
 #include "platform/files.h"
 #include "statusbox/ids.h"
 #include "statusbox/statusbox.h"
@@ -31,10 +32,14 @@ OperatorModeHooks gHooks;
 constexpr StatusBoxPermissions kStatusBoxPermissions{
     [] { return !OperatorMode_IsEnabled() || OperatorMode_IsCommandPermitted(kCmdStatusBox) == 1; },
     [] { return !OperatorMode_IsEnabled() || OperatorMode_MayMove(kOmStatusBox) != 0; }};
-[[maybe_unused]] const bool kStatusBoxPermissionsRegistered = [] {
+
+}  // namespace
+
+void OperatorMode_RegisterStatusBoxPermissions() {
   StatusBox_SetPermissions(&kStatusBoxPermissions);
-  return true;
-}();
+}
+
+namespace {
 
 // The commands (menu items and column buttons) that open or close a
 // window, as ranges of ids; the owners above register theirs.
