@@ -64,12 +64,12 @@ std::intptr_t SetupDialogProc(const SetupDialogHandlers& handlers, plat::Window*
 }
 
 void RegisterSetupOverlayRow(OverlayOrder row, int (*active)(), void (*draw)(ImageBuffer* display),
-                             std::source_location where) {
+                             const char* file, int line) {
   OverlayRow hub;
   hub.holds = active;
   hub.pen = OverlayPen::kPrimaryAndFill;
   hub.draw = draw;
-  Display_RegisterOverlayRow(row, hub, where);
+  Display_RegisterOverlayRow(row, hub, file, line);
 }
 
 void Enable(plat::Window* dialog, int id, bool on) { plat::EnableWindow(plat::GetDlgItem(dialog, id), on); }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "common/placement.h"
@@ -64,7 +63,7 @@ std::intptr_t SetupDialogProc(const SetupDialogHandlers& handlers, plat::Window*
 // The display's hub row `row` of a setup: while `active` holds, the image
 // shows what `draw` draws in the primary pen and fill, every change at once.
 void RegisterSetupOverlayRow(OverlayOrder row, int (*active)(), void (*draw)(ImageBuffer* display),
-                             std::source_location where = std::source_location::current());
+                             const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 void Enable(plat::Window* dialog, int id, bool on);
 bool Checked(plat::Window* dialog, int id);

@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -54,8 +53,9 @@ struct OverlayRow {
 // registrations may run again); a row already registered from another
 // place keeps its first owner, and the conflict is kept for start-up to
 // report.
-void Display_RegisterOverlayRow(OverlayOrder place, OverlayRow row,
-                                std::source_location where = std::source_location::current());
+// The place is the caller's file and line, which the defaults take.
+void Display_RegisterOverlayRow(OverlayOrder place, OverlayRow row, const char* file = __builtin_FILE(),
+                                int line = __builtin_LINE());
 void Display_UnregisterOverlayRow(OverlayOrder place);
 // One line per refused registration: the row's name and both places.
 std::vector<std::string> Display_OverlayRowConflicts();

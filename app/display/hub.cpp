@@ -85,8 +85,8 @@ void BlitLocked(Hub& hub, plat::Window* window, ImageBuffer* image, const ImageV
 
 }  // namespace
 
-void Display_RegisterOverlayRow(OverlayOrder place, OverlayRow row, std::source_location where) {
-  std::string owner = std::string(where.file_name()) + ":" + std::to_string(where.line());
+void Display_RegisterOverlayRow(OverlayOrder place, OverlayRow row, const char* file, int line) {
+  std::string owner = std::string(file) + ":" + std::to_string(line);
   std::lock_guard<std::mutex> hold(gRowsLock);
   Hub& hub = TheHub();
   auto held = hub.rows.find(place);

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "datagroups/data_pack.h"
@@ -120,7 +119,7 @@ int ProgTbxStep_EditOutputs(plat::Window* owner, OutputTriggerSettings& working)
 // A hub row of the display for a kind whose dialog edits on the image: it
 // holds while the kind's dialog is open and draws the preview.
 void ProgTbxStep_RegisterPreview(OverlayOrder row, int (*isOpen)(), void (*draw)(ImageBuffer* display),
-                                 std::source_location where = std::source_location::current());
+                                 const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // ---- what executors share -----------------------------------------------------
 

@@ -115,12 +115,12 @@ int ProgTbxStep_EditOutputs(plat::Window* owner, OutputTriggerSettings& working)
 }
 
 void ProgTbxStep_RegisterPreview(OverlayOrder row, int (*isOpen)(), void (*draw)(ImageBuffer* display),
-                                 std::source_location where) {
+                                 const char* file, int line) {
   OverlayRow preview;
   preview.holds = isOpen;
   preview.pen = OverlayPen::kPrimary;
   preview.draw = draw;
-  Display_RegisterOverlayRow(row, std::move(preview), where);
+  Display_RegisterOverlayRow(row, std::move(preview), file, line);
 }
 
 }  // namespace app
