@@ -305,7 +305,8 @@ ImageBuffer* FailingFactory(ImageBuffer*, int* status) {
   return nullptr;
 }
 
-void StepError(const char* text) { gDrawn.push_back(std::string(text) == "Error creating compatible image buffer." ? -1 : -2); }
+std::vector<std::string> gStepErrors;
+void StepError(const char* text) { gStepErrors.push_back(text); }
 
 TEST_F(View, AFailedBufferCreationIsReportedAsABoxOrWhileRunningAsAStepError) {
   Display_SetStepErrorReporter(&StepError);
@@ -320,10 +321,10 @@ TEST_F(View, AFailedBufferCreationIsReportedAsABoxOrWhileRunningAsAStepError) {
   EXPECT_EQ(Display_GetDisplayBuffer(), nullptr);
 
   Session_SetRunState(kRunRunning);
-  gDrawn.clear();
+  gStepErrors.clear();
   Display_UpdateDisplayBuffer();
   Display_SetBufferFactory(nullptr);
-  EXPECT_EQ(gDrawn, std::vector<int>{-1});
+  EXPECT_EQ(gStepErrors, std::vector<std::string>{"Error creating compatible image buffer."});
   EXPECT_EQ(plat::test::Requests().size(), 1u);
 }
 
