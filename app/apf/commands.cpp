@@ -1,5 +1,6 @@
 // What CAD auto pass/fail adds to other subsystems' commands.
 #include "apf/apf.h"
+#include "apf/register.h"
 #include "common/commands.h"
 #include "motion/control_window.h"
 #include "settings/ids.h"
@@ -12,15 +13,14 @@ const CommandPrelude kCloseBeforeUnits(kCmdUnits, [] {
   if (APF_IsCrossSectionWindowOpen()) APF_CloseCrossSectionWindows();
 });
 
+}  // namespace
+
 // And to the Motion Control window's: its stage commands close them first.
-[[maybe_unused]] const bool kWindowHooks = [] {
+void APF_RegisterMotionWindowHooks() {
   MotionControlWindowHooks h = MotionControl_GetWindowHooks();
   h.closeCrossSectionWindows = [] {
     if (APF_IsCrossSectionWindowOpen()) APF_CloseCrossSectionWindows();
   };
   MotionControl_SetWindowHooks(h);
-  return true;
-}();
-
-}  // namespace
+}
 }  // namespace app

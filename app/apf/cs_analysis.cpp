@@ -13,6 +13,7 @@
 #include "apf/cs_report.h"
 #include "apf/entity_drawing.h"
 #include "apf/ids.h"
+#include "apf/register.h"
 #include "cad/cad_mapping.h"
 #include "common/desktop_font.h"
 #include "common/fileutil.h"
@@ -362,18 +363,17 @@ void DrawLabel(ImageBuffer* image) {
   DrawText(image, x + TextWidth(image, l.result), y, l.passed ? "PASS" : "FAIL");
 }
 
+}  // namespace
+
 // The hub's row: while the window is open the display shows its marker or
 // the label being placed; it comes before the report's row.
-[[maybe_unused]] const bool kHubRow = [] {
+void APF_RegisterCrossSectionAnalysisRow() {
   OverlayRow row;
   row.holds = &APF_IsCrossSectionAnalysisOpen;
   row.pen = OverlayPen::kPrimary;
   row.draw = &APF_DrawCrossSectionAnnotation;
   Display_RegisterOverlayRow(OverlayOrder::kCrossSectionAnalysis, row);
-  return true;
-}();
-
-}  // namespace
+}
 
 // ---- shared pieces -------------------------------------------------------------------
 

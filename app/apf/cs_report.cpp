@@ -12,6 +12,7 @@
 #include "apf/cs_analysis.h"
 #include "apf/cs_report_export.h"
 #include "apf/ids.h"
+#include "apf/register.h"
 #include "cad/cad_mapping.h"
 #include "common/desktop_font.h"
 #include "common/dialogs.h"
@@ -387,24 +388,22 @@ void Open() {
   plat::UpdateWindow(w);
 }
 
+}  // namespace
+
 // The hub's row: the row under the mouse marked in the image, while the
 // report is open and the analysis (the row before) is not.
-[[maybe_unused]] const bool kHubRow = [] {
+void APF_RegisterCrossSectionReportRow() {
   OverlayRow row;
   row.holds = &APF_IsCrossSectionReportOpen;
   row.pen = OverlayPen::kPrimary;
   row.draw = &APF_DrawReportSelectionOnDisplay;
   Display_RegisterOverlayRow(OverlayOrder::kCrossSectionReport, row);
-  return true;
-}();
+}
 
 // The magnifier follows a new zoom factor of General Preferences.
-[[maybe_unused]] const bool kZoomListener = [] {
+void APF_RegisterReportZoomListener() {
   GeneralPreferences_SetZoomListener([] { APF_ComputeReportMagnifierSize(); });
-  return true;
-}();
-
-}  // namespace
+}
 
 std::vector<ReportRow> APF_BuildReportRows(const std::vector<ReportList>& lists,
                                            const CrossSectionReportSettings& settings,

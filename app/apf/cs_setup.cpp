@@ -14,6 +14,7 @@
 #include "apf/cs_placing.h"
 #include "apf/cs_setup.h"
 #include "apf/ids.h"
+#include "apf/register.h"
 #include "apf/setup_dialog.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
@@ -642,12 +643,14 @@ std::intptr_t SetupProc(Window* dialog, unsigned message, WParam wParam, LParam 
   return apfsetup::SetupDialogProc(kHandlers, dialog, message, wParam, lParam);
 }
 
+}  // namespace
+
 // The hub's row: while the setup is open the image shows the overlay with the
 // working copy.
-[[maybe_unused]] const bool kHubRow =
-    apfsetup::RegisterSetupOverlayRow(OverlayOrder::kControlSectionSetup, &APF_IsControlSectionSetupActive, &APF_DrawOverlayDuringSetup);
-
-}  // namespace
+void APF_RegisterControlSectionSetupRow() {
+  apfsetup::RegisterSetupOverlayRow(OverlayOrder::kControlSectionSetup, &APF_IsControlSectionSetupActive,
+                                    &APF_DrawOverlayDuringSetup);
+}
 
 // ---- the state the rest reads -----------------------------------------------------
 

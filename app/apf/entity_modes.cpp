@@ -13,6 +13,7 @@
 #include "apf/entity_hit_test.h"
 #include "apf/entity_setup.h"
 #include "apf/ids.h"
+#include "apf/register.h"
 #include "common/session.h"
 #include "display/display.h"
 #include "drawing/cad_drawing.h"
@@ -48,12 +49,15 @@ struct SelectMode {
 };
 SelectMode gSelect;
 
+}  // namespace
+
 // The live-video guard ends a click that stopped live video while either
 // setup places something with the mouse.
-[[maybe_unused]] const bool kMouseModeQuery = [] {
+void APF_RegisterMouseModeQuery() {
   Acquisition_SetMouseModeQuery(&APF_IsAnyAddModeActive);
-  return true;
-}();
+}
+
+namespace {
 
 constexpr char kAddText[] = "Add an Entity";
 constexpr char kStopText[] = "Stop Adding Entities";

@@ -14,6 +14,7 @@
 #include "apf/entity_modes.h"
 #include "apf/entity_setup.h"
 #include "apf/ids.h"
+#include "apf/register.h"
 #include "apf/setup_dialog.h"
 #include "apf/tooth_checker.h"
 #include "cad/dxf_overlay.h"
@@ -609,12 +610,14 @@ std::intptr_t SetupProc(Window* dialog, unsigned message, WParam wParam, LParam 
   return apfsetup::SetupDialogProc(kHandlers, dialog, message, wParam, lParam);
 }
 
+}  // namespace
+
 // The hub's row: while the setup is open the image shows the entities mapped
 // and banded, the current one in the PASS pen.
-[[maybe_unused]] const bool kHubRow = apfsetup::RegisterSetupOverlayRow(
-    OverlayOrder::kEntitySetup, &APF_IsEntitySetupActive, [](ImageBuffer* display) { DXFOverlay_DrawOverlayHook(display); });
-
-}  // namespace
+void APF_RegisterEntitySetupRow() {
+  apfsetup::RegisterSetupOverlayRow(OverlayOrder::kEntitySetup, &APF_IsEntitySetupActive,
+                                    [](ImageBuffer* display) { DXFOverlay_DrawOverlayHook(display); });
+}
 
 // ---- the state the rest reads -----------------------------------------------------
 

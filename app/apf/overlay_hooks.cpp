@@ -7,6 +7,7 @@
 #include "apf/apf_file.h"
 #include "apf/eba_file.h"
 #include "apf/entity_data.h"
+#include "apf/register.h"
 #include "cad/pass_fail_hooks.h"
 #include "common/textconv.h"
 
@@ -79,10 +80,9 @@ CadPassFailHooks MakeHooks() {
 
 const CadPassFailHooks kHooks = MakeHooks();
 
-[[maybe_unused]] const bool kRegistered = [] {
-  DXFOverlay_SetPassFailHooks(&kHooks);
-  return true;
-}();
-
 }  // namespace
+
+void APF_RegisterOverlayHooks() {
+  DXFOverlay_SetPassFailHooks(&kHooks);
+}
 }  // namespace app

@@ -63,14 +63,13 @@ std::intptr_t SetupDialogProc(const SetupDialogHandlers& handlers, plat::Window*
   }
 }
 
-bool RegisterSetupOverlayRow(OverlayOrder row, int (*active)(), void (*draw)(ImageBuffer* display),
+void RegisterSetupOverlayRow(OverlayOrder row, int (*active)(), void (*draw)(ImageBuffer* display),
                              const char* file, int line) {
   OverlayRow hub;
   hub.holds = active;
   hub.pen = OverlayPen::kPrimaryAndFill;
   hub.draw = draw;
   Display_RegisterOverlayRow(row, hub, file, line);
-  return true;
 }
 
 void Enable(plat::Window* dialog, int id, bool on) { plat::EnableWindow(plat::GetDlgItem(dialog, id), on); }

@@ -62,8 +62,7 @@ std::intptr_t SetupDialogProc(const SetupDialogHandlers& handlers, plat::Window*
 
 // The display's hub row `row` of a setup: while `active` holds, the image
 // shows what `draw` draws in the primary pen and fill, every change at once.
-// True, for a static initialiser.
-bool RegisterSetupOverlayRow(OverlayOrder row, int (*active)(), void (*draw)(ImageBuffer* display),
+void RegisterSetupOverlayRow(OverlayOrder row, int (*active)(), void (*draw)(ImageBuffer* display),
                              const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 void Enable(plat::Window* dialog, int id, bool on);

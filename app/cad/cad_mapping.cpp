@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "cad/dxf_overlay.h"
+#include "cad/register.h"
 #include "calibration/calibration.h"
 #include "motion/control_window.h"
 #include "motion/encoder_readout.h"
@@ -115,22 +116,23 @@ void RescaleStageOffset(float linearRatio, float) {
   EditPlacement([&](CadOverlayPlacement& p) { p.stageOffsetX *= linearRatio, p.stageOffsetY *= linearRatio; });
 }
 const UnitsListener kUnitsListener{&RescaleStageOffset, nullptr};
-[[maybe_unused]] const bool kListening = [] {
+
+}  // namespace
+
+void DXFOverlay_RegisterUnitsListener() {
   Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
+}
 
 // The stage configuration keeps the tracking axes in its file and edits
 // them in its dialog; they live here.
-[[maybe_unused]] const bool kTrackingAxes = [] {
+void DXFOverlay_RegisterTrackingAxes() {
   MotionControl_SetOverlayTrackingHooks({&DXFOverlay_GetStageAxisX, &DXFOverlay_GetStageAxisY,
                                          &DXFOverlay_SetStageAxisX, &DXFOverlay_SetStageAxisY});
-  return true;
-}();
+}
 
 // The parcentrality correction keeps an overlay translation per
 // magnification and swaps it in when the lens changes.
-[[maybe_unused]] const bool kParcentralityHooks = [] {
+void DXFOverlay_RegisterParcentralityHooks() {
   ParcentralityOverlayHooks h;
   h.getTranslation = [](float* x, float* y) {
     const CadOverlayPlacement p = DXFOverlay_GetPlacement();
@@ -141,12 +143,11 @@ const UnitsListener kUnitsListener{&RescaleStageOffset, nullptr};
     EditPlacement([&](CadOverlayPlacement& p) { p.translationX = x, p.translationY = y; });
   };
   MultiMagParcentrality_SetOverlayHooks(h);
-  return true;
-}();
+}
 
 // The Motion Control window waits for an auto-align, and keeps the overlay
 // on the part when it zeroes or sets a tracking axis.
-[[maybe_unused]] const bool kWindowHooks = [] {
+void DXFOverlay_RegisterMotionWindowHooks() {
   MotionControlWindowHooks h = MotionControl_GetWindowHooks();
   h.isAutoAlignRunning = &DXFOverlay_IsAutoAlignRunning;
   h.overlayStageAxisX = &DXFOverlay_GetStageAxisX;
@@ -155,10 +156,7 @@ const UnitsListener kUnitsListener{&RescaleStageOffset, nullptr};
   h.addOverlayStageOffsetY = &DXFOverlay_AddStageOffsetY;
   h.addOverlayStageOffset = &DXFOverlay_AddStageOffset;
   MotionControl_SetWindowHooks(h);
-  return true;
-}();
-
-}  // namespace
+}
 
 CadOverlaySettings DXFOverlay_GetOverlaySettings() {
   std::lock_guard<std::mutex> lock(gLock);

@@ -12,6 +12,7 @@
 #include "cad/cad_navigator.h"
 #include "cad/dxf_overlay.h"
 #include "cad/overlay_builder.h"
+#include "cad/register.h"
 #include "calibration/calibration.h"
 #include "common/fileutil.h"
 #include "common/folders.h"
@@ -284,11 +285,13 @@ void Offset(float* x, float* y) {
   if (y) *y = p.translationY;
 }
 
+}  // namespace
+
 // The hooks of the subsystems below: the display hub's blit, the
 // distortion calibrations' crosshair, live video's start and stop, and the
 // Motion Control window's zero-on-centre procedure.
-[[maybe_unused]] const bool kRegistered = [] {
-  Display_RegisterBlitOverlay(&LiveImageOverlay_DrawOnDisplay);
+void LiveImageOverlay_RegisterHooks() {
+  Display_RegisterBlitOverlay(BlitOverlay::kLiveImageOverlay, &LiveImageOverlay_DrawOnDisplay);
   DistortionCorrection_SetLiveOverlayHooks(&LiveImageOverlay_GetKind, &LiveImageOverlay_SetKind);
   Acquisition_SetLiveOverlayHooks({&LiveImageOverlay_IsSheetOpen, &LiveImageOverlay_ReloadImageFile,
                                    [] { DXFOverlay_PrepareDrawing(); }, &LiveImageOverlay_DrawOverlays,
@@ -303,10 +306,7 @@ void Offset(float* x, float* y) {
   h.switchLiveOverlayToCrosshair = &SwitchToCrosshair;
   h.liveOverlayOffset = &Offset;
   MotionControl_SetWindowHooks(h);
-  return true;
-}();
-
-}  // namespace
+}
 
 LiveImageOverlaySettings LiveImageOverlay_GetSettings() {
   LiveImageOverlaySettings out;

@@ -8,6 +8,7 @@
 #include "acquisition/ids.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
+#include "cad/register.h"
 #include "cad/translation_rotation.h"
 #include "cad/translation_rotation_internal.h"
 #include "common/session.h"
@@ -93,15 +94,14 @@ void StageMeasurementPoint() {
   Measure_ProcessClick();
 }
 
+}  // namespace
+
 // Motion control passes on the messages of both joysticks that it does not
 // use for jogging.
-[[maybe_unused]] const bool kRegistered = [] {
+void DXFOverlay_RegisterJoystickHooks() {
   Joystick_SetOverlayHooks({&DXFOverlay_JoystickMoveXY, &DXFOverlay_JoystickRotate, &DXFOverlay_Joystick2MoveXY,
                             &DXFOverlay_Joystick2Rotate, &DXFOverlay_JoystickButton});
-  return true;
-}();
-
-}  // namespace
+}
 
 void DXFOverlay_JoystickMoveXY(plat::LParam position) { MoveXY(1, position); }
 void DXFOverlay_Joystick2MoveXY(plat::LParam position) { MoveXY(2, position); }

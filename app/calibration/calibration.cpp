@@ -1,6 +1,7 @@
 // Optical calibration and the current scale.
 #include "calibration/calibration.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "calibration/dialogs.h"
+#include "calibration/register.h"
 #include "common/msgbox.h"
 #include "common/registration_points.h"
 #include "common/session.h"
@@ -75,17 +77,16 @@ void TakeMousePoint(plat::Window* window, plat::LParam lParam, NXR_POINT_2Df* po
   if (State().tool == kCalibrationPointToPoint) SnapMode_SnapToEdge(window, current, point);
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+}  // namespace
+
+void Calibration_RegisterScaleSource() {
   Units_SetCurrentScaleSource(&Calibration_GetCurrentScaleXY);
   OverlayRow row;
   row.holds = [] { return Calibration_IsInProgress(); };
   row.pen = OverlayPen::kPrimary;
   row.draw = [](ImageBuffer* buffer) { Calibration_DrawOverlay(buffer); };
   Display_RegisterOverlayRow(OverlayOrder::kCalibration, row);
-  return true;
-}();
-
-}  // namespace
+}
 
 CalibrationCoefficients Calibration_GetCurrentScaleXY() {
   float sx = 1.0f, sy = 1.0f;
@@ -112,7 +113,8 @@ void Calibration_SetReferenceLength(float length) { State().referenceLength = le
 
 void Calibration_AddCompletionListener(void (*listener)(plat::Window* owner)) {
   App_NoteRegistration("Calibration_AddCompletionListener", listener != nullptr);
-  if (listener) State().completionListeners.push_back(listener);
+  auto& held = State().completionListeners;
+  if (listener && std::find(held.begin(), held.end(), listener) == held.end()) held.push_back(listener);
 }
 
 int Calibration_IsInProgress() { return State().inProgress; }

@@ -51,7 +51,7 @@ void Calibration_SetReferenceLength(float length);
 // What follows every finished calibration (whatever its outcome) in the
 // modules above this one: data groups take the decimals of the new scale,
 // the settings toolbox marks no stored set-up as current. They register
-// when the program loads; at most a few.
+// at start-up, in order; a listener already held is not added again.
 void Calibration_AddCompletionListener(void (*listener)(plat::Window* owner));
 
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include "calibration/dialogs.h"
 #include "calibration/ids.h"
+#include "calibration/register.h"
 #include "common/folders.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
@@ -300,7 +301,9 @@ void StartCalibration(int direction) {
   Arm(m, direction);
 }
 
-[[maybe_unused]] const bool kHubRows = [] {
+}  // namespace
+
+void LASERCalibration_RegisterOverlayRows() {
   OverlayRow calibration;
   calibration.holds = [] { return LASERCalibration_IsCalibrationActive(); };
   calibration.draw = [](ImageBuffer* buffer) { LASERCalibration_DrawCalibrationMarks(buffer); };
@@ -309,10 +312,7 @@ void StartCalibration(int direction) {
   correction.holds = [] { return LASERCalibration_IsAngleCorrectionActive(); };
   correction.draw = [](ImageBuffer* buffer) { LASERCalibration_DrawAngleCorrectionMarks(buffer); };
   Display_RegisterOverlayRow(OverlayOrder::kLaserAngleCorrection, correction);
-  return true;
-}();
-
-}  // namespace
+}
 
 LaserCalibration& LASERCalibration_State() { return TheState().calibration; }
 

@@ -9,7 +9,7 @@ std::mutex& Lock() {
   static std::mutex lock;
   return lock;
 }
-// Built on first use: setters run from other files' static initialisers.
+// Built on first use, so that a setter may run whatever else is set up.
 std::set<std::string>& Filled() {
   static std::set<std::string> filled;
   return filled;

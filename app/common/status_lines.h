@@ -1,7 +1,7 @@
 // The channel every status line travels through. Lines are posted from any
 // thread by code that must not know the status box (the message box's
 // silent mode, any worker); the status box, one tier up, registers itself
-// as the sink when the program loads and keeps, draws and logs them. Before
+// as the sink first thing at start-up and keeps, draws and logs them. Before
 // a sink is registered (and after it is removed) lines are dropped.
 #pragma once
 

@@ -14,6 +14,7 @@
 #include "common/registration_points.h"
 #include "common/session.h"
 #include "correction/ids.h"
+#include "correction/register.h"
 #include "correction/templates.h"
 #include "display/display.h"
 #include "motion/motion_control.h"
@@ -115,13 +116,12 @@ void RegisterHubRow() {
   Display_RegisterOverlayRow(OverlayOrder::kFocusMeterRoiPick, row);
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+}  // namespace
+
+void FocusMeter_RegisterDisplayHooks() {
   Display_SetFocusMeterHooks(&FocusMeter_Update, &FocusMeter_DrawRoi);
   RegisterHubRow();
-  return true;
-}();
-
-}  // namespace
+}
 
 void Correction_RegisterFocusMeterTemplates() {
   plat::RegisterMenuTemplate(kFocusMeterMenu, {{"&File", {{"&Close...", kFocusMeterClose}}},

@@ -4,15 +4,12 @@
 #include "acquisition/frame_filters.h"
 #include "correction/dead_pixel.h"
 #include "correction/distortion.h"
+#include "correction/register.h"
 
 namespace app {
-namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+void Correction_RegisterFrameHooks() {
   FrameFilters_SetCorrectionHooks({&DeadPixelCorrection_RepairFrame, &DistortionCorrection_ApplyToFrame,
                                    &DeadPixelCorrection_IsCalibrating, &DistortionCorrection_IsRadialCalibrationOpen});
-  return true;
-}();
-
-}  // namespace
+}
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "correction/distortion_calibration.h"
 #include "correction/distortion_internal.h"
 #include "correction/ids.h"
+#include "correction/register.h"
 #include "display/display.h"
 #include "imagecmds/undo.h"
 #include "nxr/distortion.h"
@@ -137,9 +138,11 @@ plat::LResult RadialWindowProc(plat::Window* window, unsigned message, plat::WPa
   return plat::DefWindowProc(window, message, wParam, lParam);
 }
 
+}  // namespace
+
 // The hub's row: the picks of the dimension being measured, markers in the
 // primary pen and the line between a pair in the secondary one.
-[[maybe_unused]] const bool kHubRow = [] {
+void DistortionCorrection_RegisterRadialOverlayRow() {
   OverlayRow row;
   row.holds = [] { return DistortionCorrection_IsRadialCalibrationOpen() && DistortionCorrection_IsRadialMeasuring(); };
   row.pen = OverlayPen::kPrimary;
@@ -156,10 +159,7 @@ plat::LResult RadialWindowProc(plat::Window* window, unsigned message, plat::WPa
     NXR_DrawLine(buffer, p[first], p[first + 1]);
   };
   Display_RegisterOverlayRow(OverlayOrder::kRadialCalibrationPicks, row);
-  return true;
-}();
-
-}  // namespace
+}
 
 void DistortionCorrection_StartRadialCalibration(plat::Window* owner) {
   if (gRadial.open) return;

@@ -16,6 +16,7 @@
 #include "datagroups/ids.h"
 #include "datagroups/program_hooks.h"
 #include "datagroups/prolink.h"
+#include "datagroups/register.h"
 #include "motion/control_window.h"
 #include "platform/commondlg.h"
 #include "platform/files.h"
@@ -73,16 +74,15 @@ bool OpenForMode(const std::string& path, int mode) {
   return mode == kDataFileOverwrite ? Truncate(path) : CompleteLastLine(path);
 }
 
+}  // namespace
+
 // The Motion Control window's "Output" writes the stage position here.
-[[maybe_unused]] const bool kWindowHooks = [] {
+void DataFile_RegisterMotionWindowHooks() {
   MotionControlWindowHooks h = MotionControl_GetWindowHooks();
   h.isDataFileOpen = &DataFile_IsOpen;
   h.appendDataFileLine = &DataFile_AppendLine;
   MotionControl_SetWindowHooks(h);
-  return true;
-}();
-
-}  // namespace
+}
 
 std::string DataFile_WithExtension(const std::string& name, int filterIndex) {
   size_t dot = name.find_last_of('.');

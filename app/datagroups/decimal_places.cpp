@@ -5,18 +5,15 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "datagroups/data_pack.h"
+#include "datagroups/register.h"
 #include "nxr/measurement.h"
 #include "settings/units.h"
 
 namespace app {
-namespace {
 
-[[maybe_unused]] const bool kFollowsCalibration = [] {
+void DataPack_RegisterDecimalPlacesListener() {
   Calibration_AddCompletionListener([](plat::Window* owner) { DataPack_UpdateDecimalPlacesForAll(owner, 1); });
-  return true;
-}();
-
-}  // namespace
+}
 
 void DataPack_UpdateDecimalPlacesForAll(plat::Window* owner, int refresh) {
   ImageBuffer* image = App_CurrentImage();

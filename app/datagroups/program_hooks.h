@@ -1,6 +1,6 @@
 // What data groups need of the Program Toolbox, which sits above them: the
 // step-error report, the facts of the step being run and the loaded program
-// file. The toolbox registers its functions when the program loads; until
+// file. The toolbox registers its functions at start-up; until
 // then a step error is shown as an "ERROR!" box while a program runs and
 // nothing else is known about the step or the program.
 #pragma once

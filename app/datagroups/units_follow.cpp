@@ -4,6 +4,7 @@
 // under the name of a unit it is not in.
 #include "datagroups/data_pack.h"
 #include "datagroups/graph_windows.h"
+#include "datagroups/register.h"
 #include "settings/units.h"
 
 namespace app {
@@ -31,12 +32,11 @@ void Refresh(plat::Window* owner, float, float) {
 
 const UnitsListener kUnitsListener{Rescale, Refresh};
 
-[[maybe_unused]] const bool kFollowsUnits = [] {
-  Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
-
 }  // namespace
+
+void DataPack_RegisterUnitsListener() {
+  Units_RegisterListener(&kUnitsListener);
+}
 
 int DataPack_RescaleValues(float linearRatio, float angleRatio, int refresh) {
   std::lock_guard guard(DataPack_TableLock());

@@ -8,6 +8,7 @@
 #include "datagroups/graph_windows.h"
 #include "datagroups/ids.h"
 #include "datagroups/manage.h"
+#include "datagroups/register.h"
 
 namespace app {
 namespace {
@@ -18,7 +19,9 @@ int OpenChecked(plat::Window* main, int index) {
   return r;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+}  // namespace
+
+void DataPack_RegisterCarryoverGroups() {
   CarryoverDataGroups groups;
   groups.groupCount = [] {
     if (DataPack_IsInitialized() != 1) return 0;
@@ -35,10 +38,7 @@ int OpenChecked(plat::Window* main, int index) {
   groups.openPassFailGraph = [](int index) { DataPack_OpenPassFailGraphWindow(DataPack_GetTable(), index); };
   groups.openMapView = [](int index) { DataPack_OpenMapViewWindow(DataPack_GetTable(), index); };
   Carryover_RegisterDataGroups(std::move(groups));
-  return true;
-}();
-
-}  // namespace
+}
 
 void DataPack_RestoreDataGroupWindows(plat::Window* owner, const std::vector<DataGroupDefinition>& definitions) {
   for (std::size_t i = 0; i < definitions.size(); ++i) {

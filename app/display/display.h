@@ -64,7 +64,12 @@ std::vector<std::string> Display_OverlayRowConflicts();
 // refresh, its ROI drawn at every blit), the drawings every blit adds
 // unless a program runs, and the step-error report used while one runs.
 void Display_SetFocusMeterHooks(void (*update)(), void (*drawRoi)(ImageBuffer* image));
-void Display_RegisterBlitOverlay(void (*draw)(ImageBuffer* image));
+// The drawings every blit adds, in this order, each over the ones before:
+// the live image overlay (cad), the stage's pick-mode rectangle (motion),
+// the Coordinate Toolbox's point (toolwindows). Registering a place again
+// replaces its drawing.
+enum class BlitOverlay { kLiveImageOverlay, kPickModeMarker, kCoordinateToolbox };
+void Display_RegisterBlitOverlay(BlitOverlay place, void (*draw)(ImageBuffer* image));
 void Display_SetStepErrorReporter(void (*report)(const char* text));
 // A measurement in progress is aborted before every layout; measurement
 // mode registers how.

@@ -30,7 +30,7 @@ struct Hub {
   std::vector<std::string> conflicts;
   void (*focusMeterUpdate)() = nullptr;
   void (*focusMeterDrawRoi)(ImageBuffer*) = nullptr;
-  std::vector<void (*)(ImageBuffer*)> blitOverlays;
+  std::map<BlitOverlay, void (*)(ImageBuffer*)> blitOverlays;
   std::atomic<void (*)(const char*)> stepError{nullptr};
   std::atomic<void (*)()> abortMeasurement{nullptr};
   ImageBuffer* (*createCompatible)(ImageBuffer*, int*) = &NXR_CreateCompatibleImageBuffer;
@@ -68,7 +68,7 @@ void BlitLocked(Hub& hub, plat::Window* window, ImageBuffer* image, const ImageV
   if (!window || !image) return;
   if (hub.focusMeterDrawRoi) hub.focusMeterDrawRoi(image);
   if (Session_RunState() != kRunRunning)
-    for (auto draw : hub.blitOverlays) draw(image);
+    for (const auto& held : hub.blitOverlays) held.second(image);
   int mode = Display_GetImageDisplayMode();
   NXR_POINT_2Di origin{0, 0};
   if (mode >= 1 && mode <= 4) {
@@ -115,10 +115,11 @@ void Display_SetFocusMeterHooks(void (*update)(), void (*drawRoi)(ImageBuffer*))
   TheHub().focusMeterDrawRoi = drawRoi;
 }
 
-void Display_RegisterBlitOverlay(void (*draw)(ImageBuffer*)) {
+void Display_RegisterBlitOverlay(BlitOverlay place, void (*draw)(ImageBuffer*)) {
   App_NoteRegistration("Display_RegisterBlitOverlay", draw != nullptr);
   std::lock_guard<std::mutex> hold(TheHub().lock);
-  TheHub().blitOverlays.push_back(draw);
+  if (draw) TheHub().blitOverlays[place] = draw;
+  else TheHub().blitOverlays.erase(place);
 }
 
 void Display_SetStepErrorReporter(void (*report)(const char*)) {

@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "frame/dispatch.h"
+#include "frame/hooks.h"
 #include "frame/instance.h"
 #include "frame/mainwindow.h"
 #include "common/placement.h"
@@ -31,6 +32,10 @@ MainWindowState& App_MainWindowState() {
 int App_Main(int argc, char** argv) { return App_MainWithSocket(argc, argv, App_InstanceSocketPath()); }
 
 int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
+  // Every folder's registrations come first: whatever start-up does next
+  // (the status lines, the main window, its menus, column and operator
+  // mode) may call through them.
+  App_RegisterHooks();
   SingleInstance instance;
   if (!instance.Acquire(socketPath)) return 0;
 

@@ -1,174 +1,53 @@
-// Start-up's registrations. Most subsystems register from a static
-// initialiser in their own file when the program loads; what needs code
-// from several subsystems, or must wait for the program to start, is
-// registered here. docs/architecture.md lists every registration point
-// with its owner; tests/app/frame checks that none is left empty.
+// Start-up's registrations, the table of contents of how the folders plug
+// into one another: one registration function per folder, the lowest folder
+// of docs/architecture.md's table first, each in its folder's register.cpp.
+// The frame's own wiring across folders comes last. docs/architecture.md
+// lists every registration point with its owner; tests/app/frame checks that
+// none is left empty.
 #include "frame/hooks.h"
 
-#include <mutex>
-
-#include "apf/program_hooks.h"
-#include "buttons/buttons.h"
-#include "cad/dxf_overlay_toolbox.h"
-#include "cad/live_image_overlay.h"
-#include "cad/translation_rotation.h"
-#include "carryover/carryover.h"
-#include "common/session.h"
-#include "correction/focus_meter.h"
-#include "datagroups/data_pack.h"
-#include "display/display.h"
-#include "frame/mainwindow.h"
-#include "frame/startup.h"
-#include "generalsteps/kinds.h"
-#include "imagecmds/imagecmds.h"
-#include "imagesteps/kinds.h"
-#include "io/illumination.h"
-#include "io/io_monitoring.h"
-#include "io/output_conditions.h"
-#include "io/remote_comm.h"
-#include "io/timer_tool.h"
-#include "measstep/kinds.h"
-#include "measstep/measstep.h"
-#include "motion/config_file.h"
-#include "motion/control_window.h"
-#include "motion/motion_control.h"
-#include "motion/motion_toolbox.h"
-#include "motion/multi_mag.h"
-#include "motion/optics_window.h"
-#include "motion/parcentrality.h"
-#include "motion/reorientation_window.h"
-#include "stagestate/stage_model.h"
-#include "operatormode/operatormode.h"
-#include "presetter/presetter.h"
-#include "presetter/tool_shape.h"
-#include "settings/ui_customisation.h"
-#include "statusbox/statusbox.h"
-#include "runtime/ids.h"
-#include "runtime/options.h"
-#include "runtime/remote_load.h"
-#include "runtime/run_control.h"
-#include "runtime/run_state.h"
-#include "runtime/step_errors.h"
-#include "runtime/step_record.h"
-#include "runtime/toolbox_window.h"
-#include "toolwindows/annotation_toolbox.h"
-#include "variables/variables.h"
-#include "toolwindows/measurement_toolbox.h"
-#include "toolwindows/settings_toolbox.h"
+#include "apf/register.h"
+#include "cad/register.h"
+#include "calibration/register.h"
+#include "correction/register.h"
+#include "datagroups/register.h"
+#include "frame/register.h"
+#include "generalsteps/register.h"
+#include "imagesteps/register.h"
+#include "imagetools/register.h"
+#include "io/register.h"
+#include "measstep/register.h"
+#include "measure/register.h"
+#include "motion/register.h"
+#include "operatormode/register.h"
+#include "presetter/register.h"
+#include "runtime/register.h"
+#include "statusbox/register.h"
+#include "toolwindows/register.h"
+#include "variables/register.h"
 
 namespace app {
-namespace {
-
-// Input monitoring runs on its own thread: the window commands it asks for
-// go to the Program Toolbox window as posted commands (nothing while it is
-// closed); stop and pause act on the run state as a step error and a Pause
-// step do.
-IOProgramHooks InputMonitoringHooks() {
-  IOProgramHooks io;
-  io.runState = &ProgTbx_GetRunState;
-  io.programHasSteps = [] { return ProgTbx_Program().stepCount > 0; };
-  io.run = [] {
-    if (plat::Window* w = ProgTbx_Window()) plat::PostMessage(w, plat::kWmCommand, kTbxRun, 0);
-  };
-  io.stop = [] { ProgTbx_StopProgram(1); };
-  io.pause = [] { ProgTbx_PauseResumeProgram(App_MainWindow(), 1); };
-  io.remoteLoad = [](const char* path) {
-    plat::Window* w = ProgTbx_Window();
-    if (!w) return 0;
-    ProgTbx_SetRemoteLoadPath(1, path);
-    return plat::PostMessage(w, plat::kWmCommand, kTbxDesignationLoad, 0) ? 1 : 0;
-  };
-  io.reportStepError = &ProgTbx_ReportStepError;
-  io.lastPassFail = [](int group, int* pass) {
-    std::lock_guard guard(DataPack_TableLock());
-    return DataPack_GetLastPassFail(DataPack_GetTable(), group, pass) == 0;
-  };
-  io.pauseDuringOutputTriggers = [] { return ProgTbx_Options().pauseDuringOutputTriggers != 0; };
-  return io;
-}
-
-}  // namespace
 
 void App_RegisterHooks() {
-  ProgTbx_RegisterRuntimeHooks();
-  APF_RegisterFrameHooks();
-  // The step kinds.
-  MeasStep_RegisterKinds();
-  ImageSteps_RegisterKinds();
-  GeneralSteps_RegisterKinds();
-  CCI_SetToolCheckQuery(&QNPS_IsToolCheckInProgress);
-  LiveImageOverlay_SetMaterialDrawer([](ImageBuffer* image) { QNPS_DrawMaterial(image); });
-  PresetterQueries presetter = DXFOverlay_GetPresetterQueries();
-  presetter.toolShapeDefined = &QNPS_IsToolShapeDefined;
-  presetter.toolCheckInProgress = &QNPS_IsToolCheckInProgress;
-  DXFOverlay_SetPresetterQueries(presetter);
-  QNPS_RegisterToolShapeHooks();
-  CCI_RegisterCarryoverWindow();
-  TimerTool_RegisterCarryoverWindow();
-  MotionToolbox_RegisterCarryoverWindow();
-  MeasurementToolbox_RegisterHooks();
-  DXFOverlayToolbox_RegisterHooks();
-  MultiMag_RegisterCarryoverWindow();
-  MotionControl_RegisterReorientationWindow();
-  MotorizedOptics_RegisterCarryoverWindow();
-  AnnotationToolbox_RegisterHooks();
-  RemoteComm_RegisterCarryoverWindow();
-  Variables_RegisterCarryoverWindows();
-  Carryover_RegisterWindow(kCarryMotionControl,
-                           {[] { return MotionControl_GetWindow(); },
-                            [](plat::Window* main) {
-                              if (MotionControl_IsWindowOpen() != 1) MotionControl_ToggleWindow(App_Instance(), main);
-                            },
-                            [] {
-                              return MotionControl_IsPresent() == 1 && MotionControl_Config().hardwarePresent == 1 &&
-                                     MotionControl_Config().axisCount > 0;
-                            }});
-  Carryover_RegisterWindow(kCarryFocusMeter,
-                           {[] { return FocusMeter_GetWindow(); }, [](plat::Window*) { FocusMeter_Open(); }, {}});
-  // An opened image measures in the current calibration at once, not only
-  // after measurement mode has applied it.
-  ImageCmds_SetCalibrationApplier([](ImageBuffer* image) { ProgTbxMeas_ApplyCalibrationToImage(image); });
-  App_SetDataGroupCountQuery([] {
-    std::lock_guard guard(DataPack_TableLock());
-    const DataGroupTable* table = DataPack_GetTable();
-    return table ? table->count() : 0;
-  });
-  // The restricted windows of folders above operator mode (it finds the
-  // status box's itself; the data groups' windows take a posted message).
-  OperatorModeHooks operatorMode;
-  operatorMode.window = [](int window) -> plat::Window* {
-    if (window == kOmIllumination) return CCI_GetWindow();
-    if (window == kOmMotionControl) return MotionControl_GetWindow();
-    if (window == kOmZoomFocus) return MotorizedOptics_GetWindow();
-    if (window == kOmAnnotationToolbox) return AnnotationToolbox_GetWindow();
-    if (window == kOmMeasurementToolbox) return MeasurementToolbox_GetWindow();
-    if (window == kOmSettingsToolbox) return SettingsToolbox_GetWindow();
-    if (window == kOmOverlayToolbox) return DXFOverlayToolbox_GetWindow();
-    return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
-  };
-  operatorMode.postToDataGroupWindows = [](unsigned message) { DataPack_PostToTableWindows(message); };
-  operatorMode.axisCount = [] { return MotionControl_GetAxisCount(); };
-  operatorMode.axisName = [](int axis) { return MotionControl_GetAxisName(axis - 1); };
-  OperatorMode_SetHooks(std::move(operatorMode));
-  IOMonitoring_SetProgramHooks(InputMonitoringHooks());
-  // The parcentrality correction leaves the shown image alone until
-  // start-up has completed, and its start-up procedure puts the start-up
-  // image back when it is done.
-  MultiMagParcentrality_SetFrameHooks(
-      {[] { return App_MainWindowState().initialisationComplete.load(); }, &App_LoadStartupImage});
-  // Silent mode is the user-interface customisation's; its output condition
-  // follows each change.
-  UiCustomisation_SetSilentModeOutput([] { OutputConditions_UpdateSilentModeOutput(); });
-  // The status-box switch waits while the stage auto-focuses.
-  UiCustomisation_SetAutoFocusQuery([] { return MotionControl_IsAutoFocusRunning() == 1; });
-  // The main window follows the status box into and out of its pop-out
-  // form: the image view takes or gives back the strip's height, and the
-  // column (whose bottom position sits on the strip) is built again.
-  StatusBox_SetPopOutLayoutHook([](plat::Window* main, int popOut) {
-    App_EnableStatusBoxButton(popOut);
-    Display_LayoutImageView(1, 1);
-    App_RebuildButtonColumn(main);
-  });
+  StatusBox_Register();
+  OperatorMode_Register();
+  ImageTools_Register();
+  Calibration_Register();
+  Io_Register();
+  Motion_Register();
+  Correction_Register();
+  Variables_Register();
+  DataGroups_Register();
+  Measure_Register();
+  Cad_Register();
+  Apf_Register();
+  ToolWindows_Register();
+  Runtime_Register();
+  MeasStep_Register();
+  GeneralSteps_Register();
+  ImageSteps_Register();
+  Presetter_Register();
+  Frame_Register();
 }
 
 }  // namespace app

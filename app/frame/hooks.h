@@ -1,5 +1,7 @@
-// The registrations of start-up: each subsystem above plugs into the ones
-// below it here, before anything can call back.
+// The registrations of start-up: each folder's registration function, the
+// lowest folder first, the frame's own wiring last (frame/hooks.cpp).
+// App_Main calls it before anything can call back; it may run again and
+// then registers nothing twice.
 #pragma once
 
 namespace app {

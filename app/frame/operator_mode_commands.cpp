@@ -1,7 +1,8 @@
 // The commands that open or close the windows operator mode restricts,
-// registered with it when the program loads: their owners sit above it.
+// registered with it at start-up (frame/register.cpp): their owners sit above it.
 #include "cad/ids.h"
 #include "datagroups/ids.h"
+#include "frame/register.h"
 #include "io/ids.h"
 #include "motion/ids.h"
 #include "operatormode/operatormode.h"
@@ -9,9 +10,8 @@
 #include "toolwindows/ids.h"
 
 namespace app {
-namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+void App_RegisterOperatorModeCommands() {
   const struct {
     unsigned first, last;
     int window;
@@ -29,8 +29,5 @@ namespace {
       {kCmdOpenAllDataGroupsButton, kCmdOpenAllDataGroupsButton, kOmDataGroups},
   };
   for (const auto& row : rows) OperatorMode_SetCommandWindows(row.first, row.last, row.window);
-  return true;
-}();
-
-}  // namespace
+}
 }  // namespace app

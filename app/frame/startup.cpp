@@ -36,7 +36,6 @@
 #include "datagroups/prolink.h"
 #include "display/display.h"
 #include "frame/dialogs.h"
-#include "frame/hooks.h"
 #include "frame/mainwindow.h"
 #include "frame/resources.h"
 #include "frame/startup.h"
@@ -242,7 +241,6 @@ int App_Initialize(plat::Window* mainWindow) {
     App_MessageBox(mainWindow, "The image library could not be initialized.", "ERROR!", 16);
     return 0;
   }
-  App_RegisterHooks();
   // Two owners of one overlay row are a fault of the build: said before
   // anything is drawn, the first owner drawing.
   for (const std::string& conflict : Display_OverlayRowConflicts())

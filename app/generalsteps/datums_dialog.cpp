@@ -17,6 +17,7 @@
 #include "generalsteps/datums_step.h"
 #include "generalsteps/flow_dialogs.h"
 #include "generalsteps/ids_stage.h"
+#include "generalsteps/register.h"
 #include "generalsteps/step_hooks.h"
 #include "generalsteps/templates.h"
 #include "motion/motion_control.h"
@@ -232,12 +233,11 @@ void RefreshForUnits(plat::Window*, float linearRatio, float) { ProgTbxStep_Resc
 
 const UnitsListener kUnitsListener{nullptr, RefreshForUnits};
 
-[[maybe_unused]] const bool kFollowsUnits = [] {
-  Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
-
 }  // namespace
+
+void ProgTbxStep_RegisterDatumsUnitsListener() {
+  Units_RegisterListener(&kUnitsListener);
+}
 
 void ProgTbxStep_RescaleDatumsDialogUnits(float ratio) {
   plat::Window* d = gState.dialog;

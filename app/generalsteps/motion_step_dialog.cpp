@@ -15,6 +15,7 @@
 #include "generalsteps/ids_motion.h"
 #include "generalsteps/motion_step_dialog.h"
 #include "generalsteps/motion_step_fields.h"
+#include "generalsteps/register.h"
 #include "generalsteps/step_hooks.h"
 #include "generalsteps/templates.h"
 #include "measstep/measstep.h"
@@ -381,12 +382,12 @@ std::intptr_t MotionProc(plat::Window* d, unsigned message, plat::WParam wParam,
 
 // A units switch rewrites what the fields show.
 const UnitsListener kUnitsListener{&ProgTbxStep_RescaleMotionControlDialogUnits, nullptr};
-[[maybe_unused]] const bool kListening = [] {
-  Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
 
 }  // namespace
+
+void ProgTbxStep_RegisterMotionStepUnitsListener() {
+  Units_RegisterListener(&kUnitsListener);
+}
 
 int ProgTbxStep_IsMotionControlDialogOpen() { return gState.dialog != nullptr ? 1 : 0; }
 

@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "imagecmds/undo.h"
 #include "imagetools/dialogs.h"
+#include "imagetools/register.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"
 #include "nxr/transforms.h"
@@ -51,15 +52,14 @@ void EndCutout() {
   plat::ReleaseCapture();
 }
 
-[[maybe_unused]] const bool kHubRow = [] {
+}  // namespace
+
+void ImageGeometry_RegisterOverlayRow() {
   OverlayRow row;
   row.holds = [] { return ImageGeometry_IsCutoutActive(); };
   row.draw = [](ImageBuffer* buffer) { ImageGeometry_DrawCutoutRectangle(buffer); };
   Display_RegisterOverlayRow(OverlayOrder::kImageCutout, row);
-  return true;
-}();
-
-}  // namespace
+}
 
 int ImageGeometry_FlipTopToBottom() { return NXR_FlipImageTopToBottom(App_CurrentImage()); }
 int ImageGeometry_FlipLeftToRight() { return NXR_FlipImageLeftToRight(App_CurrentImage()); }

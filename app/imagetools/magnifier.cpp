@@ -4,6 +4,7 @@
 
 #include "common/session.h"
 #include "display/display.h"
+#include "imagetools/register.h"
 #include "nxr/image.h"
 #include "settings/general_preferences.h"
 
@@ -46,7 +47,9 @@ void End() {
   plat::ReleaseCapture();
 }
 
-[[maybe_unused]] const bool kHubRow = [] {
+}  // namespace
+
+void Magnifier_RegisterOverlayRow() {
   OverlayRow row;
   row.holds = [] { return Magnifier_IsActive(); };
   row.pen = OverlayPen::kPrimary;
@@ -56,10 +59,7 @@ void End() {
                              GeneralPreferences_Get().zoom);
   };
   Display_RegisterOverlayRow(OverlayOrder::kMagnifier, row);
-  return true;
-}();
-
-}  // namespace
+}
 
 int Magnifier_IsActive() { return S().active; }
 MagnifierGeometry Magnifier_Geometry() { return S().g; }

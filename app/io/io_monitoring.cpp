@@ -15,6 +15,7 @@
 #include "io/digital_io.h"
 #include "io/ids.h"
 #include "io/output_conditions.h"
+#include "io/register.h"
 
 namespace app {
 namespace {
@@ -102,13 +103,12 @@ void Monitor() {
   }
 }
 
-// Registered when the program loads: the button column's caption reads the switch.
-[[maybe_unused]] const bool kQuery = [] {
-  App_SetIoMonitoringQuery(&IOMonitoring_IsSwitchOn);
-  return true;
-}();
-
 }  // namespace
+
+// The button column's caption reads the switch.
+void IOMonitoring_RegisterSwitchQuery() {
+  App_SetIoMonitoringQuery(&IOMonitoring_IsSwitchOn);
+}
 
 void IOMonitoring_SetProgramHooks(const IOProgramHooks& hooks) {
   App_NoteRegistration("IOMonitoring_SetProgramHooks",

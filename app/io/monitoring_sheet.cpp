@@ -13,6 +13,7 @@
 #include "io/ids.h"
 #include "io/io_monitoring.h"
 #include "io/output_conditions.h"
+#include "io/register.h"
 #include "io/settings_file.h"
 #include "io/templates.h"
 #include "stagestate/machine_coordinates.h"
@@ -314,12 +315,12 @@ const UnitsListener kUnitsListener = {
       OutputConditions_SetSlots(s);
     },
     [](Window*, float, float) { OutputConditions_UpdateUnitLabel(); }};
-[[maybe_unused]] const bool kUnits = [] {
-  Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
 
 }  // namespace
+
+void IOMonitoring_RegisterSheetUnitsListener() {
+  Units_RegisterListener(&kUnitsListener);
+}
 
 void OutputConditions_UpdateUnitLabel() {
   if (!gOutputPage) return;

@@ -14,6 +14,7 @@
 #include "measstep/ids_markers.h"
 #include "measstep/marker_fields.h"
 #include "measstep/page_markers.h"
+#include "measstep/register.h"
 #include "measstep/sheet.h"
 #include "measure/markers.h"
 #include "measure/settings_record.h"
@@ -94,7 +95,13 @@ void WritePage(ProgTbxStepRecord& record) {
   m.angleTypeSelector = p.angleType;
 }
 
-[[maybe_unused]] const bool kFields = ProgTbxMeas_RegisterPageFields(kMeasPageMarkers, {&LoadPage, &WritePage, nullptr});
+}  // namespace
+
+void ProgTbxMeas_RegisterMarkersPageFields() {
+  ProgTbxMeas_RegisterPageFields(kMeasPageMarkers, {&LoadPage, &WritePage, nullptr});
+}
+
+namespace {
 
 // ---- the main image ----------------------------------------------------------------
 

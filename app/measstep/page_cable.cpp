@@ -19,6 +19,7 @@
 #include "measstep/ids.h"
 #include "measstep/ids_cable.h"
 #include "measstep/pages.h"
+#include "measstep/register.h"
 #include "measstep/sheet.h"
 #include "measstep/templates.h"
 #include "platform/controls.h"
@@ -283,11 +284,9 @@ std::intptr_t ProgTbxMeas_CablePageProc(plat::Window* page, unsigned message, pl
   return result;
 }
 
-namespace {
-
-[[maybe_unused]] const bool kFields = ProgTbxMeas_RegisterPageFields(kMeasPageCable, {&Load, &Write, nullptr});
-
-}  // namespace
+void ProgTbxMeas_RegisterCablePageFields() {
+  ProgTbxMeas_RegisterPageFields(kMeasPageCable, {&Load, &Write, nullptr});
+}
 
 void MeasStep_RegisterPageCableTemplates() {
   using namespace plat;

@@ -16,6 +16,7 @@
 #include "measstep/ids.h"
 #include "measstep/ids_calipers.h"
 #include "measstep/pages.h"
+#include "measstep/register.h"
 #include "measstep/sheet.h"
 #include "measstep/templates.h"
 #include "platform/controls.h"
@@ -230,9 +231,11 @@ void WriteFields(ProgTbxStepRecord& record) {
   m.edgeMagnitudeThreshold0255 = c.magnitude;
 }
 
-[[maybe_unused]] const bool kFields = ProgTbxMeas_RegisterPageFields(kMeasPageCalipers, {&LoadFields, &WriteFields});
-
 }  // namespace
+
+void ProgTbxMeas_RegisterCalipersPageFields() {
+  ProgTbxMeas_RegisterPageFields(kMeasPageCalipers, {&LoadFields, &WriteFields});
+}
 
 void MeasStep_RegisterPageCalipersTemplates() {
   using namespace plat;

@@ -10,6 +10,7 @@
 #include "measstep/ids.h"
 #include "measstep/ids_circle.h"
 #include "measstep/pages.h"
+#include "measstep/register.h"
 #include "measstep/sheet.h"
 #include "measstep/templates.h"
 #include "platform/controls.h"
@@ -190,11 +191,9 @@ std::intptr_t ProgTbxMeas_CirclePageProc(plat::Window* page, unsigned message, p
   return ProgTbxMeas_PageMessage(page, kMeasPageCircle, message, wParam, lParam, kHooks);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kFields = ProgTbxMeas_RegisterPageFields(kMeasPageCircle, {&Load, &Write, nullptr});
-
-}  // namespace
+void ProgTbxMeas_RegisterCirclePageFields() {
+  ProgTbxMeas_RegisterPageFields(kMeasPageCircle, {&Load, &Write, nullptr});
+}
 
 void MeasStep_RegisterPageCircleTemplates() {
   using namespace plat;

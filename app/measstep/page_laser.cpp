@@ -18,6 +18,7 @@
 #include "measstep/ids_laser.h"
 #include "measstep/laser.h"
 #include "measstep/pages.h"
+#include "measstep/register.h"
 #include "measstep/sheet.h"
 #include "measstep/templates.h"
 #include "nxr/image.h"
@@ -362,12 +363,9 @@ std::intptr_t ProgTbxMeas_LaserPageProc(plat::Window* page, unsigned message, pl
   return ProgTbxMeas_CommonPageMessage(page, kMeasPageLaser, message, wParam, lParam, &Activate);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kFields =
-    ProgTbxMeas_RegisterPageFields(kMeasPageLaser, MeasPageFields{&LoadFields, &WriteFields, nullptr});
-
-}  // namespace
+void ProgTbxMeas_RegisterLaserPageFields() {
+  ProgTbxMeas_RegisterPageFields(kMeasPageLaser, MeasPageFields{&LoadFields, &WriteFields, nullptr});
+}
 
 void MeasStep_RegisterPageLaserTemplates() {
   using namespace plat;

@@ -13,6 +13,7 @@
 #include "measstep/ids.h"
 #include "measstep/ids_line.h"
 #include "measstep/pages.h"
+#include "measstep/register.h"
 #include "measstep/sheet.h"
 #include "measstep/templates.h"
 #include "platform/controls.h"
@@ -157,9 +158,11 @@ std::intptr_t ProgTbxMeas_LinePageProc(plat::Window* page, unsigned message, pla
   return ProgTbxMeas_PageMessage(page, kMeasPageLine, message, wParam, lParam, kHooks);
 }
 
-namespace {
+void ProgTbxMeas_RegisterLinePageFields() {
+  ProgTbxMeas_RegisterPageFields(kMeasPageLine, {&Load, &Write, nullptr});
+}
 
-[[maybe_unused]] const bool kFields = ProgTbxMeas_RegisterPageFields(kMeasPageLine, {&Load, &Write, nullptr});
+namespace {
 
 // A change of unit while the page is shown relabels the threshold.
 const UnitsListener kUnitsListener = {nullptr, [](plat::Window*, float, float) {
@@ -167,12 +170,12 @@ const UnitsListener kUnitsListener = {nullptr, [](plat::Window*, float, float) {
                                         if (s.activePage == kMeasPageLine && plat::IsWindow(s.currentPage))
                                           ShowThreshold(s.currentPage);
                                       }};
-[[maybe_unused]] const bool kUnits = [] {
-  Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
 
 }  // namespace
+
+void ProgTbxMeas_RegisterLinePageUnitsListener() {
+  Units_RegisterListener(&kUnitsListener);
+}
 
 void MeasStep_RegisterPageLineTemplates() {
   using namespace plat;

@@ -18,6 +18,7 @@
 #include "measstep/marker_fields.h"
 #include "measstep/page_markers.h"
 #include "measstep/pages.h"
+#include "measstep/register.h"
 #include "measstep/setup_lines.h"
 #include "measstep/sheet.h"
 #include "measstep/templates.h"
@@ -662,10 +663,13 @@ namespace {
 // A unit change rewrites the fixed position's unit labels of the open page.
 const UnitsListener kUnitsListener = {nullptr, [](plat::Window*, float, float) { ProgTbxMeas_ShowFixedPositionUnit(); }};
 
-[[maybe_unused]] const bool kUnits = [] {
+}  // namespace
+
+void ProgTbxMeas_RegisterMarkersPageUnitsListener() {
   Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
+}
+
+namespace {
 
 // A label, an edit and an up-down in one row.
 void NumberRow(std::vector<plat::DialogItem>& items, int label, const char* text, int edit, int spin, int x, int y,

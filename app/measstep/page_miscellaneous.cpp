@@ -20,6 +20,7 @@
 #include "measstep/ids.h"
 #include "measstep/ids_miscellaneous.h"
 #include "measstep/pages.h"
+#include "measstep/register.h"
 #include "measstep/setup_lines.h"
 #include "measstep/sheet.h"
 #include "measstep/templates.h"
@@ -412,8 +413,13 @@ void WriteFields(ProgTbxStepRecord& record) {
   ProgTbxMeas_WriteMiscSettings(misc, record.settings.meas);
 }
 
-[[maybe_unused]] const bool kFields =
-    ProgTbxMeas_RegisterPageFields(kMeasPageMiscellaneous, MeasPageFields{&LoadFields, &WriteFields, nullptr});
+}  // namespace
+
+void ProgTbxMeas_RegisterMiscellaneousPageFields() {
+  ProgTbxMeas_RegisterPageFields(kMeasPageMiscellaneous, MeasPageFields{&LoadFields, &WriteFields, nullptr});
+}
+
+namespace {
 
 // A unit change relabels the page and shows its lengths in the new unit, so
 // that reading them back stores the right length.
@@ -427,12 +433,12 @@ const UnitsListener kUnitsListener = {nullptr, [](plat::Window*, float linearRat
                                         Write(page, kMiscTaperWidth, P().widthText);
                                         Write(page, kMiscRadius, P().radiusText);
                                       }};
-[[maybe_unused]] const bool kUnits = [] {
-  Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
 
 }  // namespace
+
+void ProgTbxMeas_RegisterMiscellaneousPageUnitsListener() {
+  Units_RegisterListener(&kUnitsListener);
+}
 
 MeasMiscSettings& ProgTbxMeas_MiscWorkingCopy() { return P().misc; }
 

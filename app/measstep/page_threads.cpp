@@ -16,6 +16,7 @@
 #include "measstep/ids.h"
 #include "measstep/ids_threads.h"
 #include "measstep/pages.h"
+#include "measstep/register.h"
 #include "measstep/sheet.h"
 #include "measstep/templates.h"
 #include "measstep/thread_settings.h"
@@ -319,14 +320,15 @@ std::intptr_t ProgTbxMeas_ThreadsPageProc(plat::Window* page, unsigned message, 
   return ProgTbxMeas_PageMessage(page, kMeasPageThreads, message, wParam, lParam, kHooks);
 }
 
-namespace {
+void ProgTbxMeas_RegisterThreadsPageFields() {
+  ProgTbxMeas_RegisterPageFields(kMeasPageThreads, {&Load, &Write, nullptr});
+}
 
-[[maybe_unused]] const bool kFields = ProgTbxMeas_RegisterPageFields(kMeasPageThreads, {&Load, &Write, nullptr});
-
-[[maybe_unused]] const bool kUnits = [] {
+void ProgTbxMeas_RegisterThreadsPageUnitsListener() {
   Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
+}
+
+namespace {
 
 // Two columns of three datum choices under the result rows.
 void AddDatumRows(std::vector<plat::DialogItem>& items) {

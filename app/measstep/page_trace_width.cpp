@@ -11,6 +11,7 @@
 #include "measstep/ids.h"
 #include "measstep/ids_trace_width.h"
 #include "measstep/pages.h"
+#include "measstep/register.h"
 #include "measstep/sheet.h"
 #include "measstep/templates.h"
 #include "measstep/trace_width.h"
@@ -136,12 +137,9 @@ std::intptr_t ProgTbxMeas_TraceWidthPageProc(plat::Window* page, unsigned messag
                                        &ProgTbxMeas_FillTraceWidthPage);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kFields =
-    ProgTbxMeas_RegisterPageFields(kMeasPageTraceWidth, MeasPageFields{&LoadFields, &WriteFields, nullptr});
-
-}  // namespace
+void ProgTbxMeas_RegisterTraceWidthPageFields() {
+  ProgTbxMeas_RegisterPageFields(kMeasPageTraceWidth, MeasPageFields{&LoadFields, &WriteFields, nullptr});
+}
 
 void MeasStep_RegisterPageTraceWidthTemplates() {
   using namespace plat;

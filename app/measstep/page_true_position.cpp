@@ -21,6 +21,7 @@
 #include "measstep/ids.h"
 #include "measstep/ids_true_position.h"
 #include "measstep/pages.h"
+#include "measstep/register.h"
 #include "measstep/sheet.h"
 #include "measstep/templates.h"
 #include "measstep/true_position.h"
@@ -614,19 +615,16 @@ std::intptr_t ProgTbxMeas_TruePositionPageProc(plat::Window* page, unsigned mess
   return ProgTbxMeas_CommonPageMessage(page, kMeasPageTruePosition, message, wParam, lParam, &Activate);
 }
 
-namespace {
+void ProgTbxMeas_RegisterTruePositionPageFields() {
+  ProgTbxMeas_RegisterPageFields(
+      kMeasPageTruePosition,
+      {[](const ProgTbxStepRecord& r) { P().t = ProgTbxMeas_TruePositionSettings(r.settings.meas); },
+       [](ProgTbxStepRecord& r) { ProgTbxMeas_WriteTruePosition(P().t, r.settings.meas); }, nullptr});
+}
 
-[[maybe_unused]] const bool kFields = ProgTbxMeas_RegisterPageFields(
-    kMeasPageTruePosition,
-    {[](const ProgTbxStepRecord& r) { P().t = ProgTbxMeas_TruePositionSettings(r.settings.meas); },
-     [](ProgTbxStepRecord& r) { ProgTbxMeas_WriteTruePosition(P().t, r.settings.meas); }, nullptr});
-
-[[maybe_unused]] const bool kUnits = [] {
+void ProgTbxMeas_RegisterTruePositionPageUnitsListener() {
   Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
-
-}  // namespace
+}
 
 void MeasStep_RegisterPageTruePositionTemplates() {
   using namespace plat;

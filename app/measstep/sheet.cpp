@@ -123,9 +123,8 @@ std::array<MeasPageFields, kMeasPageCount>& PageFields() {
 }
 }  // namespace
 
-bool ProgTbxMeas_RegisterPageFields(int page, MeasPageFields fields) {
+void ProgTbxMeas_RegisterPageFields(int page, MeasPageFields fields) {
   if (page >= 0 && page < kMeasPageCount) PageFields()[static_cast<size_t>(page)] = fields;
-  return true;
 }
 
 void ProgTbxMeas_LoadStepIntoSheet(plat::Window* parent) {

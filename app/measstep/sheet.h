@@ -83,8 +83,8 @@ struct MeasPageFields {
   void (*write)(ProgTbxStepRecord& record) = nullptr;
   void (*validate)(ProgTbxStepRecord& record) = nullptr;
 };
-// For static initialisation in a page's file; returns true.
-bool ProgTbxMeas_RegisterPageFields(int page, MeasPageFields fields);
+// Called by a page's registration (measstep/register.cpp).
+void ProgTbxMeas_RegisterPageFields(int page, MeasPageFields fields);
 // The step the sheet edits: the Program Toolbox's current step.
 ProgTbxStepRecord& ProgTbxMeas_SheetRecord();
 

@@ -19,6 +19,7 @@
 #include "measstep/page_markers.h"
 #include "measstep/page_miscellaneous.h"
 #include "measstep/pages.h"
+#include "measstep/register.h"
 #include "measstep/sheet.h"
 #include "nxr/calibration.h"
 #include "platform/controls.h"
@@ -250,10 +251,11 @@ namespace {
 // A unit change relabels the tolerances of the page shown.
 const UnitsListener kUnitsListener = {
     nullptr, [](plat::Window*, float, float) { ProgTbxMeas_SetToleranceLabels(ProgTbxMeas_GetToleranceDimension()); }};
-[[maybe_unused]] const bool kUnits = [] {
-  Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
+
 }  // namespace
+
+void ProgTbxMeas_RegisterSheetUnitsListener() {
+  Units_RegisterListener(&kUnitsListener);
+}
 
 }  // namespace app

@@ -3,18 +3,15 @@
 #include "datagroups/dde_server.h"
 #include "measure/ids.h"
 #include "measure/measure.h"
+#include "measure/register.h"
 #include "platform/window.h"
 
 namespace app {
-namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+void Measure_RegisterDdeHooks() {
   DdeMeasuringHooks h;
   h.isMeasuring = &Measure_IsMeasuring;
   h.startMeasuring = [](plat::Window* main) { plat::SendMessage(main, plat::kWmCommand, kCmdMeasure, 0); };
   DDEServer_SetMeasuringHooks(h);
-  return true;
-}();
-
-}  // namespace
+}
 }  // namespace app

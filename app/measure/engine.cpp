@@ -28,6 +28,7 @@
 #include "measure/measure.h"
 #include "measure/measure_settings.h"
 #include "measure/pathline.h"
+#include "measure/register.h"
 #include "measure/roll_pin.h"
 #include "measure/run_state.h"
 #include "measure/threads.h"
@@ -67,7 +68,10 @@ NXR_POINT_2Df CalibrationLocation() {
     return {0, 0};
   return {(m.edgePoint[0].x + m.edgePoint[1].x) / 2, (m.edgePoint[0].y + m.edgePoint[1].y) / 2};
 }
-[[maybe_unused]] const bool kDistortionCalibrationHooks = [] {
+
+}  // namespace
+
+void Measure_RegisterDistortionCalibrationHooks() {
   DistortionCorrection_SetMeasurementHooks(
       [] {
         const MeasurementSettings& s = Measure_Settings();
@@ -80,8 +84,9 @@ NXR_POINT_2Df CalibrationLocation() {
         const MeasurementSettings copy = Measure_Settings();
         return std::function<void()>([copy] { Measure_Settings() = copy; });
       });
-  return true;
-}();
+}
+
+namespace {
 
 bool IsCalipers(int m) { return m >= kModeCalipersFirst && m <= kModeCalipersLast; }
 

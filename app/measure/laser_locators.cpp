@@ -1,6 +1,6 @@
 // Measurement mode's LASER state, the stage conversion, the LASER line
 // locators and LASER profiling; the locators are registered with LASER
-// calibration when the program loads.
+// calibration at start-up (measure/register.cpp).
 #include "measure/laser_locators.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "calibration/calibration.h"
 #include "calibration/laser_calibration.h"
 #include "common/msgbox.h"
+#include "measure/register.h"
 #include "measure/run_state.h"
 #include "nxr/laser.h"
 #include "nxr/measurement.h"
@@ -45,7 +46,9 @@ int Fail(const char* text) {
   return 0;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+}  // namespace
+
+void Measure_RegisterLaserHooks() {
   LaserMeasureHooks hooks;
   hooks.imagePointToStage = &Measure_ImagePointToStage;
   hooks.stagePointToImage = &Measure_StagePointToImage;
@@ -57,10 +60,7 @@ int Fail(const char* text) {
   hooks.getHorizontalLineY = &Measure_GetLaserHorizontalLineY;
   hooks.resetMeasurementState = &Measure_ResetMeasurementState;
   LASERCalibration_SetMeasureHooks(hooks);
-  return true;
-}();
-
-}  // namespace
+}
 
 void Measure_SetLaserVerticalLineX(float x, int index) {
   if (index == 0 || index == 1) gVerticalLineX[index].store(x);

@@ -11,6 +11,7 @@
 #include "measure/markers.h"
 #include "measure/measure.h"
 #include "measure/measure_settings.h"
+#include "measure/register.h"
 #include "measure/run_state.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"
@@ -359,15 +360,12 @@ void Measure_DrawFixedPositionPreview(ImageBuffer* image) {
   NXR_DrawPlusMarker(image, Measure_FixedPosition(image, w));
 }
 
-namespace {
 // While the settings sheet is open and nothing is being measured.
-[[maybe_unused]] const bool kPreviewRow = [] {
+void Measure_RegisterMarkerPreviewRow() {
   OverlayRow preview;
   preview.holds = [] { return MeasureSettings_IsSheetOpen() && !Measure_IsMeasuring() ? 1 : 0; };
   preview.draw = [](ImageBuffer* buffer) { Measure_DrawFixedPositionPreview(buffer); };
   Display_RegisterOverlayRow(OverlayOrder::kMarkerFixedPosition, preview);
-  return true;
-}();
-}  // namespace
+}
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "measure/markers.h"
 #include "measure/measure.h"
 #include "measure/pathline.h"
+#include "measure/register.h"
 #include "measure/roll_pin.h"
 #include "measure/run_state.h"
 #include "measure/threads.h"
@@ -608,15 +609,12 @@ void Measure_DrawOverlay(ImageBuffer* image) {
   }
 }
 
-namespace {
-[[maybe_unused]] const bool kHubRows = [] {
+void Measure_RegisterOverlayRows() {
   OverlayRow measuring;
   measuring.holds = [] { return Measure_IsMeasuring(); };
   measuring.draw = [](ImageBuffer* buffer) { Measure_DrawOverlay(buffer); };
   Display_RegisterOverlayRow(OverlayOrder::kMeasuring, measuring);
   Display_SetMeasurementAbort(&Measure_AbortIfMeasuring);
-  return true;
-}();
-}  // namespace
+}
 
 }  // namespace app

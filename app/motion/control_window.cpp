@@ -37,6 +37,7 @@
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
+#include "motion/register.h"
 #include "motion/reorientation_window.h"
 #include "motion/skew.h"
 #include "stagestate/stage_model.h"
@@ -409,12 +410,12 @@ void OpenWindow(plat::Window* owner) {
 const UnitsListener kUnitsListener{
     [](float linearRatio, float angleRatio) { MotionControl_RescaleUnencodedPositions(linearRatio, angleRatio); },
     [](plat::Window*, float, float) { MotionControl_RefreshWindowReadouts(); }};
-[[maybe_unused]] const bool kListening = [] {
-  Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
 
 }  // namespace
+
+void MotionControl_RegisterWindowUnitsListener() {
+  Units_RegisterListener(&kUnitsListener);
+}
 
 MotionControlDisplaySettings MotionControl_GetDisplaySettings() {
   MotionControlDisplaySettings settings = S().display;

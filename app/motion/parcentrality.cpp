@@ -17,6 +17,7 @@
 #include "motion/ids.h"
 #include "motion/multi_mag.h"
 #include "motion/parcentrality_state.h"
+#include "motion/register.h"
 #include "nxr/files.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"
@@ -41,9 +42,11 @@ void SayPath(plat::Window* owner, const char* what, const std::string& path) {
   App_MessageBox(owner, text.c_str(), "ERROR!", 0);
 }
 
+}  // namespace
+
 // The hub's first row: while a correction runs the current image is shown, with the
 // match and the search area once the pattern was found.
-[[maybe_unused]] const bool kHubRow = [] {
+void MultiMagParcentrality_RegisterOverlayRow() {
   OverlayRow row;
   row.holds = &MultiMagParcentrality_IsCorrecting;
   row.draw = [](ImageBuffer* buffer) {
@@ -58,10 +61,7 @@ void SayPath(plat::Window* owner, const char* what, const std::string& path) {
     NXR_DrawRectangle(buffer, {r.right, r.top}, {r.left, r.bottom});
   };
   Display_RegisterOverlayRow(OverlayOrder::kParcentralityCorrection, row);
-  return true;
-}();
-
-}  // namespace
+}
 
 ParcentralityState& Parcentrality() {
   static ParcentralityState state;

@@ -22,6 +22,7 @@
 #include "motion/correction_lines.h"
 #include "motion/dispatch.h"
 #include "motion/ids.h"
+#include "motion/register.h"
 #include "stagestate/machine_coordinates.h"
 #include "motion/multi_mag.h"
 #include "motion/parcentrality_state.h"
@@ -566,15 +567,12 @@ void MultiMagParcentrality_DrawSetupOverlay(ImageBuffer* image) {
   NXR_DrawRectangle(image, {a.right, a.top}, {a.left, a.bottom});
 }
 
-namespace {
 // The hub's row: the window's rectangles over the image while it is open.
-[[maybe_unused]] const bool kHubRow = [] {
+void MultiMagParcentrality_RegisterSetupOverlayRow() {
   OverlayRow row;
   row.holds = &MultiMagParcentrality_IsSetupOpen;
   row.draw = &MultiMagParcentrality_DrawSetupOverlay;
   Display_RegisterOverlayRow(OverlayOrder::kParcentralitySetup, row);
-  return true;
-}();
-}  // namespace
+}
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "display/display.h"
 #include "motion/autofocus.h"
 #include "motion/movement_conditions.h"
+#include "motion/register.h"
 #include "nxr/drawing.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -100,13 +101,12 @@ void DrawAtBlit(ImageBuffer* image) {
   MotionControl_DrawPickMarker(image);
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
-  Display_RegisterBlitOverlay(&DrawAtBlit);
-  Acquisition_SetPickModeQuery(&MotionControl_IsPickModeActive);
-  return true;
-}();
-
 }  // namespace
+
+void MotionControl_RegisterPickModeHooks() {
+  Display_RegisterBlitOverlay(BlitOverlay::kPickModeMarker, &DrawAtBlit);
+  Acquisition_SetPickModeQuery(&MotionControl_IsPickModeActive);
+}
 
 void MotionControl_PickRectangle() {
   PickState& s = S();

@@ -25,6 +25,7 @@
 #include "motion/ids.h"
 #include "motion/joystick.h"
 #include "motion/movement_conditions.h"
+#include "motion/register.h"
 #include "stagestate/stage_model.h"
 #include "motion/templates.h"
 #include "nxr/drawing.h"
@@ -359,9 +360,11 @@ std::intptr_t SettingsProc(Window* dialog, unsigned message, plat::WParam wParam
   return OnCommand(dialog, id) ? 1 : 0;
 }
 
+}  // namespace
+
 // The hub's row: the region of the shown axis over the image while the
 // dialog is open.
-[[maybe_unused]] const bool kHubRow = [] {
+void MotionControl_RegisterSettingsDialogRow() {
   OverlayRow row;
   row.holds = &MotionControl_IsSettingsDialogOpen;
   row.pen = OverlayPen::kPrimary;
@@ -371,17 +374,18 @@ std::intptr_t SettingsProc(Window* dialog, unsigned message, plat::WParam wParam
     NXR_DrawRectangle(buffer, {r.right, r.top}, {r.left, r.bottom});
   };
   Display_RegisterOverlayRow(OverlayOrder::kMotionSettingsRoi, row);
-  return true;
-}();
+}
+
+namespace {
 
 // A units switch relabels the two lengths.
 const UnitsListener kUnitsListener{nullptr, [](Window*, float, float) { MotionControl_ShowSettingsUnitLabels(); }};
-[[maybe_unused]] const bool kListening = [] {
-  Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
 
 }  // namespace
+
+void MotionControl_RegisterSettingsDialogUnitsListener() {
+  Units_RegisterListener(&kUnitsListener);
+}
 
 void MotionControl_OpenSettingsDialog(Window* owner) {
   if (S().open.load() == 1) return;

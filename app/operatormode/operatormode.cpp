@@ -2,6 +2,7 @@
 // in dialogs.cpp.
 #include "operatormode/operatormode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "common/product.h"
 #include "common/registration_points.h"
 #include "common/session.h"
+#include "operatormode/register.h"
 #include "platform/files.h"
 #include "statusbox/ids.h"
 #include "statusbox/statusbox.h"
@@ -30,10 +32,14 @@ OperatorModeHooks gHooks;
 constexpr StatusBoxPermissions kStatusBoxPermissions{
     [] { return !OperatorMode_IsEnabled() || OperatorMode_IsCommandPermitted(kCmdStatusBox) == 1; },
     [] { return !OperatorMode_IsEnabled() || OperatorMode_MayMove(kOmStatusBox) != 0; }};
-[[maybe_unused]] const bool kStatusBoxPermissionsRegistered = [] {
+
+}  // namespace
+
+void OperatorMode_RegisterStatusBoxPermissions() {
   StatusBox_SetPermissions(&kStatusBoxPermissions);
-  return true;
-}();
+}
+
+namespace {
 
 // The commands (menu items and column buttons) that open or close a
 // window, as ranges of ids; the owners above register theirs.
@@ -138,7 +144,11 @@ int OperatorMode_IsCommandPermitted(unsigned commandId) {
 }
 
 void OperatorMode_SetCommandWindows(unsigned first, unsigned last, int window) {
-  CommandWindows().push_back({first, last, window});
+  auto& held = CommandWindows();
+  const bool known = std::any_of(held.begin(), held.end(), [&](const CommandWindow& c) {
+    return c.first == first && c.last == last && c.window == window;
+  });
+  if (!known) held.push_back({first, last, window});
 }
 
 int OperatorMode_IsConfigured() { return gState.permissions.configured; }

@@ -58,7 +58,7 @@ int OperatorMode_IsCommandPermitted(unsigned commandId);
 int OperatorMode_MayMove(int window);
 int OperatorMode_MayOpenOrClose(int window);
 // Commands (first..last) that open or close one of the windows; the owners
-// register theirs.
+// register theirs. The same range registered again is kept once.
 void OperatorMode_SetCommandWindows(unsigned first, unsigned last, int window);
 
 // The configured flag as the setup file carries it.

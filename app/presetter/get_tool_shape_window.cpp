@@ -23,6 +23,7 @@
 #include "platform/uidraw.h"
 #include "presetter/ids.h"
 #include "presetter/presetter.h"
+#include "presetter/register.h"
 #include "presetter/settings_files.h"
 #include "presetter/tool_shape.h"
 #include "settings/snap_mode.h"
@@ -231,17 +232,16 @@ std::intptr_t SettingsProc(plat::Window* dialog, unsigned message, plat::WParam 
   }
 }
 
+}  // namespace
+
 // The hub's row: the tracing over the image while the window is open.
-[[maybe_unused]] const bool kHubRow = [] {
+void QNPS_RegisterToolShapeRow() {
   OverlayRow row;
   row.holds = &QNPS_IsGetToolShapeWindowOpen;
   row.pen = OverlayPen::kPrimary;
   row.draw = &QNPS_DrawToolShapeOverlay;
   Display_RegisterOverlayRow(OverlayOrder::kToolShape, row);
-  return true;
-}();
-
-}  // namespace
+}
 
 void QNPS_OpenGetToolShapeWindow(plat::Window* owner) {
   ShapeWindow& w = Win();

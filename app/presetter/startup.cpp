@@ -18,6 +18,7 @@
 #include "motion/encoder_readout.h"
 #include "motion/move_progress.h"
 #include "motion/move_workers.h"
+#include "presetter/register.h"
 #include "stagestate/stage_model.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
@@ -98,12 +99,11 @@ void RefreshAfterUnits(plat::Window*, float, float) { QNPS_RefreshViews(); }
 
 const UnitsListener kUnitsListener{nullptr, RefreshAfterUnits};
 
-[[maybe_unused]] const bool kFollowsUnits = [] {
-  Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
-
 }  // namespace
+
+void QNPS_RegisterUnitsListener() {
+  Units_RegisterListener(&kUnitsListener);
+}
 
 int QNPS_ShowStartupWarning(plat::Window* owner) {
   return plat::DialogBoxParam(App_Instance(), kStartupWarningDialog, owner, &WarningProc, 0) == 1 ? 1 : 0;

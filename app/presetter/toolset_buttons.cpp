@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "presetter/ids.h"
 #include "presetter/presetter.h"
+#include "presetter/register.h"
 
 namespace app {
 namespace {
@@ -42,12 +43,11 @@ void Destroy(plat::Window*& button) {
 
 const PresetterButtons kButtons{QNPS_CreateToolsetButtons, QNPS_DestroyToolsetButtons};
 
-[[maybe_unused]] const bool kRegistered = [] {
-  App_SetPresetterButtons(&kButtons);
-  return true;
-}();
-
 }  // namespace
+
+void QNPS_RegisterToolsetButtons() {
+  App_SetPresetterButtons(&kButtons);
+}
 
 void QNPS_CreateToolsetButtons(plat::Window* mainWindow, int left, float row, int width, int height, float offset) {
   ToolsetButtons& b = Buttons();

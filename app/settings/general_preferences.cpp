@@ -23,8 +23,8 @@ Preferences& Prefs() {
   return prefs;
 }
 
-// GUI thread. Registered from static initialisers of other files, so it is
-// built on first use rather than in this file's turn.
+// GUI thread. Registered at start-up by the folder above that follows the
+// zoom (apf/register.cpp).
 std::function<void()>& ZoomListener() {
   static std::function<void()> listener;
   return listener;

@@ -319,7 +319,8 @@ void Units_Switch(plat::Window* owner, int linearUnit, int angleUnit, int postSt
 
 void Units_RegisterListener(const UnitsListener* listener) {
   std::lock_guard<std::mutex> hold(Units().listenersLock);
-  Units().listeners.push_back(listener);
+  auto& l = Units().listeners;
+  if (std::find(l.begin(), l.end(), listener) == l.end()) l.push_back(listener);
 }
 
 void Units_UnregisterListener(const UnitsListener* listener) {

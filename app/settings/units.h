@@ -61,8 +61,9 @@ void Units_Switch(plat::Window* owner, int linearUnit, int angleUnit, int postSt
 
 // What a switch tells the modules that keep values in units: first every
 // `rescale` with the linear and angle ratios (new per old), then, after the
-// status lines, every `refresh` of labels and readouts. Registered when the
-// program loads by the modules above this one.
+// status lines, every `refresh` of labels and readouts. Registered at
+// start-up by the modules above this one, in registration order; a listener
+// already held is not added again.
 struct UnitsListener {
   void (*rescale)(float linearRatio, float angleRatio);
   void (*refresh)(plat::Window* owner, float linearRatio, float angleRatio);

@@ -25,6 +25,7 @@
 #include "settings/ui_customisation.h"
 #include "statusbox/ids.h"
 #include "statusbox/popout.h"
+#include "statusbox/register.h"
 #include "statusbox/state.h"
 
 namespace app {
@@ -81,12 +82,16 @@ void SinkPostOwn(std::string_view text) { Post(Utf8ToUtf16(text), false); }
 
 const StatusLineSink kSink{&SinkPost, &StatusBox_Paint, &SinkPostOwn};
 
-// The sink is registered when the program loads, so message boxes in silent
-// mode reach the status box even before its start-up.
-[[maybe_unused]] const bool kSinkRegistered = [] {
+}  // namespace
+
+// The sink is registered first thing at start-up, before any window, so
+// message boxes in silent mode reach the status box even before its own
+// start-up.
+void StatusBox_RegisterSink() {
   StatusLines_SetSink(&kSink);
-  return true;
-}();
+}
+
+namespace {
 
 plat::Color ToColor(RgbColor c) { return plat::Rgb(c.R, c.G, c.B); }
 

@@ -30,6 +30,7 @@
 #include "settings/snap_mode.h"
 #include "settings/units.h"
 #include "toolwindows/ids.h"
+#include "toolwindows/register.h"
 
 namespace app {
 namespace {
@@ -154,14 +155,17 @@ void DrawAtBlit(ImageBuffer* image) {
   CoordinateToolbox_DrawPointMarker(image);
 }
 
-[[maybe_unused]] const bool kDisplayHooks = [] {
+}  // namespace
+
+void CoordinateToolbox_RegisterDisplayHooks() {
   OverlayRow row;
   row.holds = [] { return CoordinateToolbox_IsWindowOpen(); };
   row.draw = [](ImageBuffer* buffer) { CoordinateToolbox_DrawPointMarker(buffer); };
   Display_RegisterOverlayRow(OverlayOrder::kCoordinateToolbox, row);
-  Display_RegisterBlitOverlay(&DrawAtBlit);
-  return true;
-}();
+  Display_RegisterBlitOverlay(BlitOverlay::kCoordinateToolbox, &DrawAtBlit);
+}
+
+namespace {
 
 std::intptr_t FileTypeDialogProc(plat::Window* d, unsigned m, plat::WParam wp, plat::LParam) {
   CoordinateToolboxSettings& s = S().settings;

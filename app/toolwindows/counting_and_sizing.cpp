@@ -30,6 +30,7 @@
 #include "toolwindows/counting_analysis.h"
 #include "toolwindows/counting_and_sizing_state.h"
 #include "toolwindows/ids.h"
+#include "toolwindows/register.h"
 
 namespace app {
 namespace {
@@ -337,17 +338,16 @@ const UnitsListener kUnitsListener{nullptr, [](plat::Window* owner, float, float
                                      if (CountingAndSizing_IsActive()) CountingAndSizing_Reanalyse(owner);
                                    }};
 
-[[maybe_unused]] const bool kDisplayHooks = [] {
+}  // namespace
+
+void CountingAndSizing_RegisterOverlayRow() {
   OverlayRow row;
   row.holds = [] { return CountingAndSizing_IsActive(); };
   row.copy = false;  // the overlay fills the buffer itself
   row.draw = &CountingAndSizing_DrawOverlay;
   Display_RegisterOverlayRow(OverlayOrder::kCountingAndSizingWindow, row);
   Units_RegisterListener(&kUnitsListener);
-  return true;
-}();
-
-}  // namespace
+}
 
 CountingState& CountingAndSizing_State() {
   static CountingState state;

@@ -30,6 +30,7 @@
 #include "statusbox/statusbox.h"
 #include "toolwindows/ids.h"
 #include "toolwindows/quick_save_file.h"
+#include "toolwindows/register.h"
 
 namespace app {
 namespace {
@@ -251,23 +252,21 @@ std::intptr_t SettingsDialogProc(plat::Window* d, unsigned m, plat::WParam wp, p
   }
 }
 
-[[maybe_unused]] const bool kCarryover = [] {
+}  // namespace
+
+void ExtendedQuickSave_RegisterCarryoverWindow() {
   Carryover_RegisterWindow(kCarryExtendedQuickSave, {&ExtendedQuickSave_GetWindow,
                                                      [](plat::Window* main) {
                                                        if (!ExtendedQuickSave_IsWindowOpen())
                                                          ExtendedQuickSave_ToggleWindow(main);
                                                      },
                                                      {}});
-  return true;
-}();
+}
 
 // The DDE server's "QuickSave" request saves through this tool.
-[[maybe_unused]] const bool kDdeQuickSave = [] {
+void ExtendedQuickSave_RegisterDdeHooks() {
   DDEServer_SetQuickSaveHooks({&ExtendedQuickSave_QuickSaveImage, &ExtendedQuickSave_GetLastQuickSavePath});
-  return true;
-}();
-
-}  // namespace
+}
 
 ExtendedQuickSaveSettings ExtendedQuickSave_GetSettings() { return S().settings; }
 

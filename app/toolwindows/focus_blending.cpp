@@ -15,6 +15,7 @@
 #include "statusbox/statusbox.h"
 #include "toolwindows/ids.h"
 #include "toolwindows/focus_blending_state.h"
+#include "toolwindows/register.h"
 
 namespace app {
 namespace {
@@ -73,17 +74,16 @@ Abort MeasureAbort(unsigned m, plat::WParam wp) {
 void RescaleListener(float linearRatio, float) { FocusBlending_RescalePlotSettings(linearRatio); }
 const UnitsListener kUnitsListener{&RescaleListener, nullptr};
 
-[[maybe_unused]] const bool kRegistered = [] {
+}  // namespace
+
+void FocusBlending_RegisterOverlayRow() {
   OverlayRow row;
   row.holds = &FocusBlending_IsPointMeasuring;
   row.draw = &FocusBlending_DrawPointMeasurement;
   Display_RegisterOverlayRow(OverlayOrder::kFocusBlendingPoint, row);
   Units_RegisterListener(&kUnitsListener);
   Acquisition_SetKeepLiveVideoQuery(&FocusBlending_IsAcquiring);
-  return true;
-}();
-
-}  // namespace
+}
 
 void FocusBlending_ToggleWindow() {
   if (S().open) FocusBlending_CloseWindow();

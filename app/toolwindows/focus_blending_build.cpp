@@ -21,6 +21,7 @@
 #include "platform/threads.h"
 #include "settings/units.h"
 #include "toolwindows/focus_blending_state.h"
+#include "toolwindows/register.h"
 
 namespace app {
 namespace {
@@ -163,9 +164,8 @@ void FocusBlending_ReportBuildEnd(plat::Window* w, int end) {
   }
 }
 
-[[maybe_unused]] const bool kAbortRegistered = [] {
+void FocusBlending_RegisterSliceCaptureAbort() {
   MotionControl_SetSliceCaptureAbort(&FocusBlend_AbortSliceCapture);
-  return true;
-}();
+}
 
 }  // namespace app

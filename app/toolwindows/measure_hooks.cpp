@@ -4,11 +4,11 @@
 #include "measure/measure.h"
 #include "toolwindows/annotation_toolbox.h"
 #include "toolwindows/measurement_toolbox.h"
+#include "toolwindows/register.h"
 
 namespace app {
-namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+void ToolWindows_RegisterMeasureHooks() {
   MeasureToolWindowHooks h;
   h.activeToolLabel = &MeasurementToolbox_ComposeActiveLabel;
   h.setActiveTool = &MeasurementToolbox_SetActiveButton;
@@ -16,8 +16,5 @@ namespace {
   h.startLabelTool = [](plat::Window* owner) { AnnotationToolbox_StartLabelTool(owner); };
   h.isLabelToolActive = &AnnotationToolbox_IsToolActive;
   Measure_SetToolWindowHooks(h);
-  return true;
-}();
-
-}  // namespace
+}
 }  // namespace app

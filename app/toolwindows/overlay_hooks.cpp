@@ -5,6 +5,7 @@
 #include "toolwindows/extended_quick_save.h"
 #include "toolwindows/ids.h"
 #include "toolwindows/measurement_toolbox.h"
+#include "toolwindows/register.h"
 #include "toolwindows/settings_toolbox.h"
 
 namespace app {
@@ -21,11 +22,10 @@ int ReadMeasurementToolbox(plat::Window* owner, const std::u16string& path) {
   return 1;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+}  // namespace
+
+void ToolWindows_RegisterOverlayToolboxHooks() {
   DXFOverlayToolbox_SetToolWindowHooks(
       {&ReadMeasurementToolbox, &ExtendedQuickSave_SetFirstNamePart, &SettingsToolbox_GetActiveMagnification});
-  return true;
-}();
-
-}  // namespace
+}
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "stagestate/stage_model.h"
 #include "platform/numbers.h"
 #include "settings/units.h"
+#include "toolwindows/register.h"
 #include "toolwindows/settings_toolbox.h"
 #include "toolwindows/settings_toolbox_state.h"
 
@@ -50,25 +51,22 @@ std::string LightsText(const std::array<float, kSettingsToolboxLights>& intensit
   return "Lights: " + (lit.empty() ? std::string("all off") : lit);
 }
 
+}  // namespace
+
 // A new optical calibration makes no stored set-up current.
-[[maybe_unused]] const bool kFollowsCalibration = [] {
+void SettingsToolbox_RegisterCalibrationListener() {
   Calibration_AddCompletionListener([](plat::Window*) { SettingsToolbox_SetCurrentButton(-1); });
-  return true;
-}();
+}
 
 // The start-up homing may borrow a button's motion settings.
-[[maybe_unused]] const bool kLendsMotionSettings = [] {
+void SettingsToolbox_RegisterMotionSettingsHook() {
   MotionControl_SetSettingsToolboxHook(&SettingsToolbox_GetButtonMotionSettings);
-  return true;
-}();
+}
 
 // A value stored in a data group keeps the button last applied.
-[[maybe_unused]] const bool kTellsDataGroups = [] {
+void SettingsToolbox_RegisterDataGroupsQuery() {
   DataPack_SetSettingsToolboxQuery(&SettingsToolbox_GetLastAppliedButton);
-  return true;
-}();
-
-}  // namespace
+}
 
 SettingsToolboxModule& SettingsToolbox_Module() {
   static SettingsToolboxModule* module = new SettingsToolboxModule;

@@ -28,6 +28,7 @@
 #include "platform/tooltips.h"
 #include "security/security.h"
 #include "toolwindows/ids.h"
+#include "toolwindows/register.h"
 #include "toolwindows/settings_toolbox.h"
 #include "toolwindows/settings_toolbox_state.h"
 
@@ -253,16 +254,15 @@ void OpenWindow(plat::Window* owner) {
   plat::SetFocus(w);
 }
 
-[[maybe_unused]] const bool kCarryover = [] {
+}  // namespace
+
+void SettingsToolbox_RegisterCarryoverWindow() {
   Carryover_RegisterWindow(kCarrySettingsToolbox, {&SettingsToolbox_GetWindow,
                                                    [](plat::Window* main) {
                                                      if (!S().open) OpenWindow(main);
                                                    },
                                                    {}});
-  return true;
-}();
-
-}  // namespace
+}
 
 void SettingsToolbox_ToggleWindow() {
   if (S().open) CloseRequest();

@@ -203,11 +203,11 @@ TEST_F(OpticalCalibration, ToolDialogChecksTheMagnitudeWhicheverToolIsChosen) {
 
 TEST_F(OpticalCalibration, TwoClicksAHundredPixelsApartWithOneMillimetreGiveTheScaleEverywhere) {
   static int calls = 0;
-  static const bool listening = [] {
-    Calibration_AddCompletionListener([](plat::Window*) { ++calls; });
-    return true;
-  }();
-  ASSERT_TRUE(listening);
+  // Registered again (as start-up's registrations may run twice, and as
+  // every run of this test does), the listener is told once.
+  void (*const count)(plat::Window*) = [](plat::Window*) { ++calls; };
+  Calibration_AddCompletionListener(count);
+  Calibration_AddCompletionListener(count);
   calls = 0;
   Start();
   ASSERT_EQ(Calibration_IsInProgress(), 1);

@@ -280,6 +280,26 @@ TEST_F(View, ARowRegisteredFromASecondPlaceIsRefusedAndReported) {
   EXPECT_EQ(gDrawn, std::vector<OverlayOrder>{OverlayOrder::kMagnifier});
 }
 
+// The drawings every blit adds go in their named order whatever the order
+// they were registered in, and a place registered again (start-up's
+// registrations may run twice) draws once.
+std::vector<BlitOverlay> gBlits;
+void BlitLive(ImageBuffer*) { gBlits.push_back(BlitOverlay::kLiveImageOverlay); }
+void BlitCoordinates(ImageBuffer*) { gBlits.push_back(BlitOverlay::kCoordinateToolbox); }
+
+TEST_F(View, BlitDrawingsGoInTheirOrderOnceEach) {
+  Show(TwoColourImage(200, 100));
+  for (int time = 0; time < 2; ++time) {
+    Display_RegisterBlitOverlay(BlitOverlay::kCoordinateToolbox, &BlitCoordinates);
+    Display_RegisterBlitOverlay(BlitOverlay::kLiveImageOverlay, &BlitLive);
+  }
+  gBlits.clear();
+  Display_RefreshImage();
+  EXPECT_EQ(gBlits, (std::vector<BlitOverlay>{BlitOverlay::kLiveImageOverlay, BlitOverlay::kCoordinateToolbox}));
+  for (BlitOverlay place : {BlitOverlay::kLiveImageOverlay, BlitOverlay::kCoordinateToolbox})
+    Display_RegisterBlitOverlay(place, nullptr);
+}
+
 ImageBuffer* FailingFactory(ImageBuffer*, int* status) {
   *status = 5;
   return nullptr;

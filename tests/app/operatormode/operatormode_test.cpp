@@ -10,6 +10,7 @@
 
 #include "common/folders.h"
 #include "common/session.h"
+#include "frame/register.h"
 #include "operatormode/ids.h"
 #include "operatormode/operatormode.h"
 #include "platform/controls.h"
@@ -261,6 +262,7 @@ TEST_F(OperatorMode, EnablingWithoutAPasswordWarnsAndEscapeDiscards) {
 }
 
 TEST_F(OperatorMode, CommandsFollowTheirWindowsOpenClosePermission) {
+  App_RegisterOperatorModeCommands();  // the frame's ranges, as start-up registers them
   OperatorModePermissions& p = OperatorMode_MutableState().permissions;
   p.openClose[kOmProgramToolbox] = 1;
   p.openClose[kOmDataGroups] = 1;

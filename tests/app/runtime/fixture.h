@@ -19,7 +19,6 @@
 #include "common/textconv.h"
 #include "datagroups/data_pack.h"
 #include "display/display.h"
-#include "frame/hooks.h"
 #include "generalsteps/kinds.h"
 #include "imagesteps/kinds.h"
 #include "io/digital_io.h"
@@ -152,7 +151,9 @@ class RuntimeTest : public ::testing::Test {
   // The data groups as start-up leaves them, holding only the numerical
   // group "widths".
   static DataGroupTable* OnlyAWidthsGroup() {
-    App_RegisterHooks();  // the toolbox tells the data groups which step runs
+    // The toolbox tells the data groups which step runs; the rest of
+    // start-up's registrations stay as the test set them.
+    ProgTbx_RegisterRuntimeHooks();
     if (!DataPack_GetTable()) DataPack_InitializeDataGroups();
     DataGroupTable* table = DataPack_GetTable();
     DataPack_RemoveAllDataGroups(table);

@@ -500,7 +500,7 @@ TEST_F(RemoteProgram, DISABLED_SoakOfRemoteBurstsOcrBoxesFifoLibraryAndFloods) {
 
 TEST_F(RemoteProgram, VerdictsAndVariablesAreReadAndSetOnTheGuiThread) {
   DataGroupTable* table = OnlyAWidthsGroup();
-  ProgTbx_RegisterRemoteHooks();  // again: App_RegisterHooks registered them too
+  ProgTbx_RegisterRemoteHooks();  // again: start-up's registration (Runtime_Register) did too
   EXPECT_EQ(Say("RESULT 1", 1), Lines{"QNOL_ERROR | No pass/fail result.\n"});
   float axes[20] = {};
   ASSERT_EQ(DataPack_AddValue(table, 0, 1.5f, 0, 0, 0, 3, 1, "", kAddEvery, nullptr, axes, {}, 0, -1, "", "", 0),

@@ -187,6 +187,9 @@ int gRefreshes = 0;
 const UnitsListener kListener{[](float rl, float) { gLinearRatio = rl; }, [](plat::Window*, float, float) { ++gRefreshes; }};
 
 TEST_F(Settings, TheUnitsDialogSwitchesAndPostsTheNewUnits) {
+  // Registered twice, as start-up's registrations run again in tests: the
+  // listener hears the switch once.
+  Units_RegisterListener(&kListener);
   Units_RegisterListener(&kListener);
   gRefreshes = 0;
   plat::test::OnDialog(kUnitsDialog, [](plat::Window* d) {

@@ -38,6 +38,9 @@ class SnapAndCustomisation : public ::testing::Test {
     plat::InitWindowing();
     NXR_Initialize();
     UiText_LoadDefaults();
+    // The snap dialog alone: the Measurement Toolbox, which follows a
+    // confirmed snap mode into its file, is tested with the tool windows.
+    SnapMode_SetConfirmedListener(nullptr);
   }
   void SetUp() override {
     root = fs::temp_directory_path() /

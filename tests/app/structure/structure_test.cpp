@@ -183,6 +183,46 @@ std::vector<std::string> TemplateRegistrationsNotCalled(const std::vector<std::p
   return out;
 }
 
+// Namespace-scope initialisers ("path: kName") that register with another
+// module while the program loads: an immediately invoked lambda that calls a
+// registration, or an initialiser that is a registration call. Their order
+// would be the link order and a test executable would get them whether it
+// wants them or not; each folder registers from its register.cpp instead.
+// State set up by a lambda, a table of lambdas and a table built from a
+// function are no registrations.
+std::vector<std::string> RegistrationsOnLoad(const std::vector<std::pair<std::string, std::string>>& files) {
+  const std::regex start(R"(^(\[\[maybe_unused\]\]\s+)?(static\s+)?(const\s+)?[\w:<>]+\s+(\w+)\s*=\s*(.*)$)");
+  const std::regex call(R"(\b(\w+_(Register|Set|Add)\w*|(\w+::)?Register\w*)\s*\()");
+  std::vector<std::string> out;
+  for (const auto& [path, text] : files) {
+    std::istringstream in(text);
+    std::string name, initialiser, body;
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (name.empty()) {
+        if (line.find('=') == std::string::npos || !std::regex_search(line, m, start)) continue;
+        name = m[4], initialiser = m[5], body.clear();
+      } else if (initialiser.empty()) {
+        // "= " at the end of the line: the initialiser is the next one.
+        initialiser = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+      }
+      body += line + "\n";
+      const bool lambda = initialiser.rfind("[] {", 0) == 0 || initialiser.rfind("[]{", 0) == 0;
+      const bool ends = lambda ? line.size() >= 4 && line.compare(line.size() - 4, 4, "}();") == 0
+                               : line.find(';') != std::string::npos;
+      if (!ends) continue;
+      // A lambda run at load registers when it calls a registration; any
+      // other initialiser when it is one.
+      std::smatch first;
+      const bool registering = lambda ? std::regex_search(body, call)
+                                      : std::regex_search(initialiser, first, call) && first.position(0) == 0;
+      if (registering) out.push_back(path + ": " + name);
+      name.clear();
+    }
+  }
+  return out;
+}
+
 std::vector<std::pair<std::string, std::string>> ProgramFileTexts() {
   std::vector<std::pair<std::string, std::string>> files;
   for (const structure::SourceFile& f : ProgramSources())
@@ -212,6 +252,33 @@ TEST(ProgramStructure, TemplatesAreRegisteredByStartUp) {
   EXPECT_EQ(TemplatesRegisteredOnLoad(fed), (std::vector<std::string>{"app/x/a.cpp: kTemplate", "app/x/b.cpp: kMenu"}));
   EXPECT_EQ(TemplateRegistrationsNotCalled(fed),
             (std::vector<std::string>{"X_RegisterBTemplates", "X_RegisterTemplates"}));
+}
+
+// Every folder registers from its registration function, which start-up
+// calls in a written order (frame/hooks.cpp): no initialiser under app/
+// registers while the program loads.
+TEST(ProgramStructure, NothingRegistersWhileTheProgramLoads) {
+  EXPECT_EQ(RegistrationsOnLoad(ProgramFileTexts()), std::vector<std::string>{});
+
+  // Planted, each form is reported; state, tables and look-ups are not.
+  const std::vector<std::pair<std::string, std::string>> planted = {
+      {"app/x/a.cpp",
+       "[[maybe_unused]] const bool kHubRow = [] {\n  OverlayRow row;\n  Display_RegisterOverlayRow(kA, row);\n"
+       "  return true;\n}();\n"
+       "static const bool kUnits = [] { Units_RegisterListener(&kL); return true; }();\n"},
+      {"app/x/b.cpp",
+       "[[maybe_unused]] const bool kSetupRow = apfsetup::RegisterSetupOverlayRow(\n    kB, &Active, &Draw);\n"
+       "[[maybe_unused]] const bool kFields =\n    X_RegisterPageFields(kPage, {&Load, &Write});\n"
+       "const bool kSink = StatusLines_SetSink(&kS);\n"},
+      {"app/x/c.cpp",
+       "State gState = [] {\n  State s;\n  s.permit.fill(1);\n  return s;\n}();\n"
+       "const Hooks kHooks = MakeHooks();\n"
+       "const Table kTable{[] { X_SetY(1); }, nullptr};\n"
+       "const int kCount = 3;\n"
+       "Rows& TheRows() {\n  static const bool kOnce = [] {\n    X_RegisterRows();\n    return true;\n  }();\n}\n"}};
+  EXPECT_EQ(RegistrationsOnLoad(planted), (std::vector<std::string>{"app/x/a.cpp: kHubRow", "app/x/a.cpp: kUnits",
+                                                                     "app/x/b.cpp: kSetupRow", "app/x/b.cpp: kFields",
+                                                                     "app/x/b.cpp: kSink"}));
 }
 
 namespace {

@@ -1,0 +1,11 @@
+// The folder's registration at start-up (register.h).
+#include "calibration/register.h"
+
+namespace app {
+
+void Calibration_Register() {
+  Calibration_RegisterScaleSource();
+  LASERCalibration_RegisterOverlayRows();
+}
+
+}  // namespace app

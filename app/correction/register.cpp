@@ -1,0 +1,12 @@
+// The folder's registration at start-up (register.h).
+#include "correction/register.h"
+
+namespace app {
+
+void Correction_Register() {
+  FocusMeter_RegisterDisplayHooks();
+  Correction_RegisterFrameHooks();
+  DistortionCorrection_RegisterRadialOverlayRow();
+}
+
+}  // namespace app

@@ -1,0 +1,13 @@
+// The folder's registration at start-up (register.h).
+#include "imagetools/register.h"
+
+namespace app {
+
+void ImageTools_Register() {
+  HorizontalProfile_RegisterOverlayRow();
+  ImageGeometry_RegisterOverlayRow();
+  Magnifier_RegisterOverlayRow();
+  VerticalProfile_RegisterOverlayRow();
+}
+
+}  // namespace app

@@ -1,0 +1,10 @@
+// The folder's registration at start-up (register.h).
+#include "statusbox/register.h"
+
+namespace app {
+
+void StatusBox_Register() {
+  StatusBox_RegisterSink();
+}
+
+}  // namespace app

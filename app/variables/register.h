@@ -1,0 +1,11 @@
+// What this folder registers with the folders below it (hooks, listeners,
+// overlay rows, carry-over windows): Variables_Register() does all of it, and
+// App_RegisterHooks (frame/hooks.cpp) calls it at start-up. Calling it
+// again registers nothing twice.
+#pragma once
+
+namespace app {
+
+void Variables_Register();
+
+}  // namespace app
