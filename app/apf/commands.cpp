@@ -1,7 +1,7 @@
 // What CAD auto pass/fail adds to other subsystems' commands.
 #include "apf/apf.h"
 #include "common/commands.h"
-#include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "settings/ids.h"
 
 namespace app {
@@ -14,11 +14,9 @@ const CommandPrelude kCloseBeforeUnits(kCmdUnits, [] {
 
 // And to the Motion Control window's: its stage commands close them first.
 [[maybe_unused]] const bool kWindowHooks = [] {
-  MotionControlWindowHooks h = MotionControl_GetWindowHooks();
-  h.closeCrossSectionWindows = [] {
+  MotionControl_SetWindowCrossSectionHooks({[] {
     if (APF_IsCrossSectionWindowOpen()) APF_CloseCrossSectionWindows();
-  };
-  MotionControl_SetWindowHooks(h);
+  }});
   return true;
 }();
 

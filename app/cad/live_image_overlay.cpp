@@ -21,7 +21,7 @@
 #include "correction/distortion_calibration.h"
 #include "display/display.h"
 #include "imagecmds/imagecmds.h"
-#include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "nxr/drawing.h"
 #include "nxr/enhance.h"
 #include "nxr/files.h"
@@ -298,11 +298,7 @@ void Offset(float* x, float* y) {
                                    },
                                    [] { DXFOverlay_OpenCadNavigator(1); }, &DXFOverlay_CloseCadNavigatorWithLiveVideo,
                                    &DXFOverlay_CancelResultOutput});
-  MotionControlWindowHooks h = MotionControl_GetWindowHooks();
-  h.isLiveOverlayCrosshair = &KindIsCrosshair;
-  h.switchLiveOverlayToCrosshair = &SwitchToCrosshair;
-  h.liveOverlayOffset = &Offset;
-  MotionControl_SetWindowHooks(h);
+  MotionControl_SetWindowLiveOverlayHooks({&KindIsCrosshair, &SwitchToCrosshair, &Offset});
   return true;
 }();
 

@@ -16,7 +16,7 @@
 #include "datagroups/ids.h"
 #include "datagroups/program_hooks.h"
 #include "datagroups/prolink.h"
-#include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "platform/commondlg.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -75,10 +75,7 @@ bool OpenForMode(const std::string& path, int mode) {
 
 // The Motion Control window's "Output" writes the stage position here.
 [[maybe_unused]] const bool kWindowHooks = [] {
-  MotionControlWindowHooks h = MotionControl_GetWindowHooks();
-  h.isDataFileOpen = &DataFile_IsOpen;
-  h.appendDataFileLine = &DataFile_AppendLine;
-  MotionControl_SetWindowHooks(h);
+  MotionControl_SetWindowDataFileHooks({&DataFile_IsOpen, &DataFile_AppendLine});
   return true;
 }();
 

@@ -12,7 +12,7 @@
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
 #include "io/illumination.h"
-#include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
 #include "runtime/step_module.h"
@@ -81,11 +81,8 @@ void GeneralSteps_RegisterKinds() {
   motion.facts = ProgTbxStep_ReadDeviceStepFacts;
   ProgTbx_RegisterStepKind(kStepMotionControl, std::move(motion));
   ProgTbxStep_SetMoveToTarget(ProgTbxStep_MoveToTarget);
-  MotionControlWindowHooks window = MotionControl_GetWindowHooks();
-  window.clearStepLastMoveTargets = ProgTbxStep_ClearLastMoveTargets;
-  window.clearStepAxisMoveState = ProgTbxStep_ClearAxisMoveState;
-  window.endStepMoveThreads = ProgTbxStep_EndMotionCompletionThreads;
-  MotionControl_SetWindowHooks(window);
+  MotionControl_SetWindowStepHooks(
+      {ProgTbxStep_ClearLastMoveTargets, ProgTbxStep_ClearAxisMoveState, ProgTbxStep_EndMotionCompletionThreads});
   ProgTbxStep_RegisterLaserAutoFocusPreview();
   ProgTbxStep_RegisterAutoFocusPreview();
 

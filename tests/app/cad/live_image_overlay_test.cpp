@@ -9,7 +9,7 @@
 #include "cad_fixture.h"
 #include "correction/distortion_calibration.h"
 #include "imagecmds/imagecmds.h"
-#include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "nxr/drawing.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
@@ -403,16 +403,15 @@ TEST_F(LiveOverlay, TheHooksBelowReachTheOverlay) {
   EXPECT_EQ(LiveImageOverlay_GetKind(), kOverlayBullseye);
 
   // The zero-on-centre procedure asks for the crosshair and its offset.
-  const MotionControlWindowHooks motion = MotionControl_GetWindowHooks();
-  ASSERT_TRUE(motion.isLiveOverlayCrosshair && motion.switchLiveOverlayToCrosshair && motion.liveOverlayOffset);
-  EXPECT_EQ(motion.isLiveOverlayCrosshair(), 0);
-  motion.switchLiveOverlayToCrosshair();
-  EXPECT_EQ(motion.isLiveOverlayCrosshair(), 1);
+  const MotionWindowLiveOverlayHooks motion = MotionControl_WindowLiveOverlayHooks();
+  EXPECT_EQ(motion.isCrosshair(), 0);
+  motion.switchToCrosshair();
+  EXPECT_EQ(motion.isCrosshair(), 1);
   CadOverlayPlacement p;
   p.translationX = 0.002f, p.translationY = -0.001f;
   DXFOverlay_SetPlacement(p);
   float x = 0, y = 0;
-  motion.liveOverlayOffset(&x, &y);
+  motion.offset(&x, &y);
   EXPECT_EQ(x, 0.002f);
   EXPECT_EQ(y, -0.001f);
 
