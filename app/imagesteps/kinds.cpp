@@ -95,9 +95,7 @@ void ImageSteps_RegisterKinds() {
   capture.run.finish = ProgTbxStep_CloseAviFiles;
   capture.run.stop = ProgTbxStep_EndCaptureQuestions;
   ProgTbx_RegisterStepKind(kStepImageCapture, std::move(capture));
-  ApfProgramHooks passFail = APF_GetProgramHooks();
-  passFail.captureStep = &CaptureStepForPassFail;
-  APF_SetProgramHooks(passFail);
+  APF_SetCaptureStepHooks({&CaptureStepForPassFail});
   ProgTbxStep_RegisterSmartCapture();
 
   ProgTbx_RegisterStepKind(kStepAlign, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteAlignment>,

@@ -1,37 +1,20 @@
-// The Motion Control window's tables of the folders above it, each kept
-// under its own lock: filled at start-up, read from the window's, the
-// joysticks' and the run thread.
+// The Motion Control window's tables of the folders above it: filled at
+// start-up, read from the window's, the joysticks' and the run thread.
 #include "motion/control_window_hooks.h"
 
-#include <mutex>
-
+#include "common/hook_table.h"
 #include "common/registration_points.h"
 
 namespace app {
 namespace {
 
-template <class Table>
-struct Slot {
-  std::mutex lock;
-  Table table;
-
-  void Set(const Table& t) {
-    std::lock_guard<std::mutex> hold(lock);
-    table = t;
-  }
-  Table Get() {
-    std::lock_guard<std::mutex> hold(lock);
-    return table;
-  }
-};
-
 // Set by other files' initialisers as the program loads: constant
 // initialisation keeps them ready before any of those runs.
-constinit Slot<MotionWindowOverlayHooks> gOverlay;
-constinit Slot<MotionWindowLiveOverlayHooks> gLiveOverlay;
-constinit Slot<MotionWindowCrossSectionHooks> gCrossSection;
-constinit Slot<MotionWindowDataFileHooks> gDataFile;
-constinit Slot<MotionWindowStepHooks> gStep;
+constinit LockedHookTable<MotionWindowOverlayHooks> gOverlay;
+constinit LockedHookTable<MotionWindowLiveOverlayHooks> gLiveOverlay;
+constinit LockedHookTable<MotionWindowCrossSectionHooks> gCrossSection;
+constinit LockedHookTable<MotionWindowDataFileHooks> gDataFile;
+constinit LockedHookTable<MotionWindowStepHooks> gStep;
 
 }  // namespace
 

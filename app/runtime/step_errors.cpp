@@ -198,7 +198,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   focus.workingImage = &ProgTbx_ProgramImage;
   focus.reportStepError = &ProgTbx_ReportStepError;
   FocusMeter_SetProgramHooks(focus);
-  ApfProgramHooks passFail = APF_GetProgramHooks();
+  ApfProgramHooks passFail;
   passFail.sendVerdict = &SendPassFailVerdict;
   passFail.reportStepError = &ProgTbx_ReportStepError;
   passFail.fireOutputs = [](int passed, const std::any& outputs) {
