@@ -176,10 +176,7 @@ void GeneralSteps_RegisterKinds() {
   ProgTbx_RegisterStepKind(kStepClocking, std::move(clocking));
   Plain<ProgTbxStep_ExecuteUnits>(kStepUnits, ProgTbxStep_ShowUnitsSettings);
 
-  DataPackProgramHooks data = DataPack_GetProgramHooks();
-  data.currentPointNumber = &ProgTbxStep_GetCurrentPointNumber;
-  data.enableDataFileProLinkOptions = &ProgTbxStep_EnableDataFileProLinkOptions;
-  DataPack_SetProgramHooks(data);
+  DataPack_SetStepHooks({&ProgTbxStep_GetCurrentPointNumber, &ProgTbxStep_EnableDataFileProLinkOptions});
 }
 
 }  // namespace app

@@ -187,7 +187,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   images.stagePositions = &ProgTbx_CurrentStagePositions;
   images.reportStepError = &ProgTbx_ReportStepError;
   ImageBuffer_SetProgramHooks(images);
-  DataPackProgramHooks data = DataPack_GetProgramHooks();
+  DataPackProgramHooks data;
   data.reportStepError = &ProgTbx_ReportStepError;
   data.completedIterations = &ProgTbx_GetIterationCount;
   data.currentStep = &CurrentStepFacts;
