@@ -507,9 +507,7 @@ int ProgTbxStep_ShowSmartCaptureSettings(plat::Instance instance, plat::Window* 
 void ProgTbxStep_RegisterSmartCapture() {
   ProgTbxStep_RegisterPreview(OverlayOrder::kSmartCapturePreview, ProgTbxStep_IsSmartCaptureDialogOpen, ProgTbxStep_DrawSmartCaptureRoi);
   // The focus meter draws no ROI of its own while this dialog edits them.
-  FocusMeterProgramHooks hooks = FocusMeter_GetProgramHooks();
-  hooks.isSmartCaptureDialogOpen = &ProgTbxStep_IsSmartCaptureDialogOpen;
-  FocusMeter_SetProgramHooks(hooks);
+  FocusMeter_SetSmartCaptureHooks({&ProgTbxStep_IsSmartCaptureDialogOpen});
 }
 
 namespace {

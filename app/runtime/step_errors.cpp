@@ -194,10 +194,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   data.currentStepProLink = &CurrentStepProLink;
   data.programFileName = [] { return ProgTbx_ProgramFileName(); };
   DataPack_SetProgramHooks(data);
-  FocusMeterProgramHooks focus = FocusMeter_GetProgramHooks();
-  focus.workingImage = &ProgTbx_ProgramImage;
-  focus.reportStepError = &ProgTbx_ReportStepError;
-  FocusMeter_SetProgramHooks(focus);
+  FocusMeter_SetProgramHooks({&ProgTbx_ProgramImage, &ProgTbx_ReportStepError});
   ApfProgramHooks passFail;
   passFail.sendVerdict = &SendPassFailVerdict;
   passFail.reportStepError = &ProgTbx_ReportStepError;
