@@ -289,7 +289,7 @@ void Offset(float* x, float* y) {
 // Motion Control window's zero-on-centre procedure.
 [[maybe_unused]] const bool kRegistered = [] {
   Display_RegisterBlitOverlay(&LiveImageOverlay_DrawOnDisplay);
-  DistortionCorrection_SetLiveOverlayHooks(&LiveImageOverlay_GetKind, &LiveImageOverlay_SetKind);
+  DistortionCorrection_SetLiveOverlayHooks({&LiveImageOverlay_GetKind, &LiveImageOverlay_SetKind});
   Acquisition_SetLiveOverlayHooks({&LiveImageOverlay_IsSheetOpen, &LiveImageOverlay_ReloadImageFile,
                                    [] { DXFOverlay_PrepareDrawing(); }, &LiveImageOverlay_DrawOverlays,
                                    &DXFOverlay_OpenWithLiveVideo, &DXFOverlay_CloseTranslationRotation,

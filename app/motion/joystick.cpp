@@ -322,8 +322,6 @@ void Joystick_SetOverlayHooks(const JoystickOverlayHooks& hooks) {
   gOverlay = hooks;
 }
 
-JoystickOverlayHooks Joystick_GetOverlayHooks() { return gOverlay; }
-
 // ---- messages -----------------------------------------------------------------
 
 int Joystick_HandleJoystick1Message(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {

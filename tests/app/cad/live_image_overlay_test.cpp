@@ -394,12 +394,12 @@ TEST_F(LiveOverlay, TheHooksBelowReachTheOverlay) {
   // The radial calibration turns the crosshair on to centre its standard
   // and puts the kind back when it closes.
   LiveImageOverlay_SetKind(kOverlayBullseye);
-  const DistortionCalibrationHooks& calibration = DistortionCorrection_CalibrationHooks();
-  ASSERT_TRUE(calibration.getLiveOverlayKind && calibration.setLiveOverlayKind);
-  const int saved = calibration.getLiveOverlayKind();
-  calibration.setLiveOverlayKind(1);
+  const DistortionLiveOverlayHooks& calibration = DistortionCorrection_LiveOverlayHooks();
+  ASSERT_TRUE(calibration.getKind && calibration.setKind);
+  const int saved = calibration.getKind();
+  calibration.setKind(1);
   EXPECT_EQ(LiveImageOverlay_GetKind(), kOverlayCrosshair);
-  calibration.setLiveOverlayKind(saved);
+  calibration.setKind(saved);
   EXPECT_EQ(LiveImageOverlay_GetKind(), kOverlayBullseye);
 
   // The zero-on-centre procedure asks for the crosshair and its offset.

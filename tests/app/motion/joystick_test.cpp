@@ -362,7 +362,7 @@ TEST_F(Joysticks, WithoutAStageJoystickOneMovesTheOverlayAndJoystickTwoNeedsTheM
   EXPECT_EQ(Move(100, 500), 1);
   EXPECT_TRUE(driver.Jogs().empty());
 
-  JoystickOverlayHooks h = Joystick_GetOverlayHooks();
+  JoystickOverlayHooks h;
   h.moveXY = [](plat::LParam) { ++gOverlayMoves; };
   h.rotate = [](plat::LParam) { ++gOverlayRotations; };
   h.button = [](plat::WParam) { ++gOverlayButtons; };
