@@ -32,7 +32,7 @@ struct ApfEdgePointCsvStep {
   int appendDateTime = 0;
 };
 
-// Filled by runtime (runtime/step_errors.cpp).
+// Filled by runtime (the Program Toolbox).
 struct ApfProgramHooks {
   // The verdict as a value of a pass/fail group of the step (a group of
   // another kind takes nothing), by the step's output condition.
@@ -45,15 +45,16 @@ struct ApfProgramHooks {
 void APF_SetProgramHooks(const ApfProgramHooks& hooks);
 ApfProgramHooks APF_GetProgramHooks();
 
-// Filled by imagesteps (imagesteps/kinds.cpp): the step that captured the
-// current image of the running program: 1 with it, 0 when there is none.
+// Filled by imagesteps (the Image Capture step): the step that captured
+// the current image of the running program: 1 with it, 0 when there is
+// none.
 struct ApfCaptureStepHooks {
   int (*captureStep)(ApfCaptureStep* step) = nullptr;
 };
 void APF_SetCaptureStepHooks(const ApfCaptureStepHooks& hooks);
 ApfCaptureStepHooks APF_GetCaptureStepHooks();
 
-// Filled by imagesteps (imagesteps/image_overlay_hooks.cpp).
+// Filled by imagesteps (the Image Overlay step).
 struct ApfOverlayStepHooks {
   // The Image Overlay step's own outputs of the overall result.
   void (*overlayStepResult)(int step, int passed) = nullptr;

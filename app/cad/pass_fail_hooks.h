@@ -20,9 +20,9 @@ namespace app {
 
 struct ControlSectionSet;
 
-// The evaluation and its results inside an overlay drawing (cad_render.cpp,
-// auto_align.cpp), with the codes of the auto pass/fail functions (71
-// nothing to evaluate or draw). Filled by apf.
+// Filled by apf: the evaluation and its results inside an overlay drawing
+// (cad_render.cpp, auto_align.cpp), with the codes of the auto pass/fail
+// functions (71 nothing to evaluate or draw).
 struct CadPassFailResultHooks {
   int (*countPointsInsideBorder)(int W, int H, NXR_POINT_2Df a, NXR_POINT_2Df b) =
       [](int, int, NXR_POINT_2Df, NXR_POINT_2Df) { return 0; };
@@ -44,8 +44,8 @@ struct CadPassFailResultHooks {
   void (*outputEdgePoints)(const CadDrawing*, int outputNow) = [](const CadDrawing*, int) {};
 };
 
-// The entity-based data of the nominal drawing and how its entities draw
-// (cad_render.cpp, cad_layout.cpp, the windows that show it). Filled by apf.
+// Filled by apf: the entity-based data of the nominal drawing and how its
+// entities draw (cad_render.cpp, cad_layout.cpp, the windows that show it).
 struct CadPassFailEntityHooks {
   int (*hasEntityData)() = [] { return 0; };
   void (*computeEntityMarkerGeometry)() = [] {};
@@ -58,8 +58,9 @@ struct CadPassFailEntityHooks {
   int (*selectedSetupEntity)(int* typeCode, int* number) = [](int*, int*) { return 0; };
 };
 
-// The setups, the settings dialog and the cross-section windows, as the
-// toolbox, the overlay's windows and the drawing ask for them. Filled by apf.
+// Filled by apf: the setups, the settings dialog and the cross-section
+// windows, as the toolbox, the overlay's windows and the drawing ask for
+// them.
 struct CadPassFailWindowHooks {
   // Open (1) or not.
   int (*isSectionSetupActive)() = [] { return 0; };
@@ -74,14 +75,14 @@ struct CadPassFailWindowHooks {
   void (*rebuildEntityCrossSections)() = [] {};
 };
 
-// The drawing's companion files (dxf_reader.cpp, auto_align_dialog.cpp,
-// overlay_toolbox_presets.cpp): a nominal drawing is being read (the
-// tolerances read from tolerance drawings no longer hold); it was read
-// (UTF-16 path of the DXF; drawing null after a failed load), so its
-// ".APF" and ".EBA" files are read; the ".APF" file, where there is one,
-// is written again with the auto-align mode; whether the entity data came
-// from its file; the bands of the tolerance drawings are kept in the
-// entity data and written to its file. Filled by apf.
+// Filled by apf: the drawing's companion files (dxf_reader.cpp,
+// auto_align_dialog.cpp, overlay_toolbox_presets.cpp): a nominal drawing
+// is being read (the tolerances read from tolerance drawings no longer
+// hold); it was read (UTF-16 path of the DXF; drawing null after a failed
+// load), so its ".APF" and ".EBA" files are read; the ".APF" file, where
+// there is one, is written again with the auto-align mode; whether the
+// entity data came from its file; the bands of the tolerance drawings are
+// kept in the entity data and written to its file.
 struct CadPassFailFileHooks {
   void (*clearTolerancesReadIn)() = [] {};
   void (*loadForDrawing)(plat::Window* owner, const char16_t* dxfPath, const CadDrawing* drawing) =

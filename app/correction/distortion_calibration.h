@@ -40,8 +40,8 @@ float DistortionCorrection_NonUniformCoefficient(float corner, float centre, flo
 // What the calibrations need of folders above this one, one table per
 // filler, set as the program loads and read on the GUI thread.
 
-// Filled by measure (measure/engine.cpp). Unset, the measurement mode
-// counts as wrong (nothing is measured) and no settings are saved.
+// Filled by measure (measurement mode). Unset, the measurement mode counts
+// as wrong (nothing is measured) and no settings are saved.
 struct DistortionMeasurementHooks {
   // 1 when the measurement settings select marker-to-marker with
   // light-to-dark edge markers for both markers.
@@ -52,8 +52,8 @@ struct DistortionMeasurementHooks {
 void DistortionCorrection_SetMeasurementHooks(DistortionMeasurementHooks hooks);
 const DistortionMeasurementHooks& DistortionCorrection_MeasurementHooks();
 
-// Filled by cad (cad/live_image_overlay.cpp): the overlay drawn on live
-// video (0 none, 1 crosshair, ...). Unset, no overlay is saved or set.
+// Filled by cad (the live image overlay): the overlay drawn on live video
+// (0 none, 1 crosshair, ...). Unset, no overlay is saved or set.
 struct DistortionLiveOverlayHooks {
   std::function<int()> getKind;
   std::function<void(int)> setKind;

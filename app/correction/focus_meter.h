@@ -43,19 +43,18 @@ FocusMeterSettings FocusMeter_GetSettings();
 void FocusMeter_SetSettings(const FocusMeterSettings& settings);
 float FocusMeter_GetMetric();
 
-// Filled by runtime (runtime/step_errors.cpp): the working image
-// (measured instead of the current image while a program runs) and the
-// step-error report (where failures go then). Unregistered: the current
-// image, message boxes.
+// Filled by runtime (the Program Toolbox): the working image (measured
+// instead of the current image while a program runs) and the step-error
+// report (where failures go then). Unregistered: the current image,
+// message boxes.
 struct FocusMeterProgramHooks {
   ImageBuffer* (*workingImage)() = nullptr;
   void (*reportStepError)(const char* text) = nullptr;
 };
 void FocusMeter_SetProgramHooks(const FocusMeterProgramHooks& hooks);
 
-// Filled by imagesteps (imagesteps/smart_capture_dialog.cpp): whether the
-// Smart Capture step's settings dialog is open, which draws the ROIs
-// itself then. Unregistered: closed.
+// Filled by imagesteps (the Smart Capture step): whether its settings
+// dialog is open, which draws the ROIs itself then. Unregistered: closed.
 struct FocusMeterSmartCaptureHooks {
   int (*isDialogOpen)() = nullptr;
 };

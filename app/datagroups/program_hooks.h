@@ -13,7 +13,7 @@ namespace app {
 struct StepLabelSettings;
 struct ProLinkOutputSettings;
 
-// Filled by runtime (runtime/step_errors.cpp).
+// Filled by runtime (the Program Toolbox).
 struct DataPackProgramHooks {
   // Shows and logs `text` as the current step's error (called only while a
   // program runs).
@@ -31,7 +31,7 @@ struct DataPackProgramHooks {
 void DataPack_SetProgramHooks(const DataPackProgramHooks& hooks);
 DataPackProgramHooks DataPack_GetProgramHooks();
 
-// Filled by generalsteps (generalsteps/kinds.cpp).
+// Filled by generalsteps (the general step kinds).
 struct DataPackStepHooks {
   // The current point of a series of points, 0 when the step has none.
   int (*currentPointNumber)() = nullptr;

@@ -12,9 +12,9 @@
 
 namespace app {
 
-// Filled by cad (cad/cad_mapping.cpp): the window waits for an auto-align,
-// and keeps the overlay on the part when it zeroes or sets a tracking axis
-// (the tracking axes themselves: motion/tracking_axes.h).
+// Filled by cad (the overlay's mapping): the window waits for an
+// auto-align, and keeps the overlay on the part when it zeroes or sets a
+// tracking axis (the tracking axes themselves: motion/tracking_axes.h).
 struct MotionWindowOverlayHooks {
   int (*isAutoAlignRunning)() = [] { return 0; };
   void (*addStageOffsetX)(float d) = [](float) {};
@@ -24,8 +24,8 @@ struct MotionWindowOverlayHooks {
 void MotionControl_SetWindowOverlayHooks(const MotionWindowOverlayHooks& hooks);
 MotionWindowOverlayHooks MotionControl_WindowOverlayHooks();
 
-// Filled by cad (cad/live_image_overlay.cpp): zeroing on the centre point
-// aims with the live overlay's crosshair.
+// Filled by cad (the live image overlay): zeroing on the centre point aims
+// with the live overlay's crosshair.
 struct MotionWindowLiveOverlayHooks {
   int (*isCrosshair)() = [] { return 0; };
   void (*switchToCrosshair)() = [] {};
@@ -37,7 +37,7 @@ struct MotionWindowLiveOverlayHooks {
 void MotionControl_SetWindowLiveOverlayHooks(const MotionWindowLiveOverlayHooks& hooks);
 MotionWindowLiveOverlayHooks MotionControl_WindowLiveOverlayHooks();
 
-// Filled by apf (apf/commands.cpp): the window's stage commands close the
+// Filled by apf (its commands): the window's stage commands close the
 // cross-section windows first.
 struct MotionWindowCrossSectionHooks {
   void (*closeWindows)() = [] {};
@@ -45,8 +45,8 @@ struct MotionWindowCrossSectionHooks {
 void MotionControl_SetWindowCrossSectionHooks(const MotionWindowCrossSectionHooks& hooks);
 MotionWindowCrossSectionHooks MotionControl_WindowCrossSectionHooks();
 
-// Filled by datagroups (datagroups/data_file.cpp): "Output" writes the
-// stage position into the open data file.
+// Filled by datagroups (the data file): "Output" writes the stage position
+// into the open data file.
 struct MotionWindowDataFileHooks {
   int (*isOpen)() = [] { return 0; };
   void (*appendLine)(plat::Window* owner, const char* line) = [](plat::Window*, const char*) {};
@@ -54,9 +54,8 @@ struct MotionWindowDataFileHooks {
 void MotionControl_SetWindowDataFileHooks(const MotionWindowDataFileHooks& hooks);
 MotionWindowDataFileHooks MotionControl_WindowDataFileHooks();
 
-// Filled by generalsteps (generalsteps/kinds.cpp): a program's start clears
-// the Motion Control steps' move state, its end ends their completion
-// threads.
+// Filled by generalsteps (the Motion Control step): a program's start
+// clears the steps' move state, its end ends their completion threads.
 struct MotionWindowStepHooks {
   void (*clearLastMoveTargets)() = [] {};
   void (*clearAxisMoveState)() = [] {};
