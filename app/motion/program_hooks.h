@@ -19,6 +19,7 @@ struct ImageBuffer;
 
 namespace app {
 
+// Filled by runtime (the Program Toolbox).
 struct MotionControlProgramHooks {
   int (*checkWatchdog)() = nullptr;
   int (*failOnNonConvergence)() = nullptr;
