@@ -203,7 +203,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   };
   APF_SetProgramHooks(passFail);
   DistortionCorrection_SetStepErrorReporter(&ProgTbx_ReportStepError);
-  MotionControlProgramHooks motion = MotionControl_GetProgramHooks();
+  MotionControlProgramHooks motion;
   motion.checkWatchdog = &ProgTbx_CheckWatchdogSignal;
   motion.failOnNonConvergence = [] { return ProgTbx_Options().failOnNonConvergence; };
   motion.reportAxisConvergenceError = &ProgTbx_ReportAxisConvergenceError;
