@@ -80,6 +80,7 @@ void Acquisition_SetShownFrameObserverForTest(std::function<void(ImageBuffer*)> 
 // drawn, which no live frame will carry any more.
 // Unregistered: never open, nothing to read or prepare, nothing drawn, no
 // window.
+// Filled by cad (the live image overlay).
 struct LiveOverlayHooks {
   int (*isSheetOpen)() = nullptr;
   int (*reloadImageFile)(plat::Window* owner) = nullptr;

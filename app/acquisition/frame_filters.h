@@ -28,6 +28,7 @@ void FrameFilters_ApplyToFrame(ImageBuffer* image);
 // the dead-pixel calibration waits for its dark frame passes no chain, and
 // live video stays on while the radial distortion calibration is open.
 // Unregistered: nothing repaired or corrected, nothing calibrating.
+// Filled by correction (the frame corrections).
 struct FrameCorrectionHooks {
   void (*repairDeadPixels)(ImageBuffer* image) = nullptr;
   void (*correctDistortion)(ImageBuffer* image) = nullptr;

@@ -2,7 +2,7 @@
 #include "apf/apf.h"
 #include "apf/register.h"
 #include "common/commands.h"
-#include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "settings/ids.h"
 
 namespace app {
@@ -17,10 +17,8 @@ const CommandPrelude kCloseBeforeUnits(kCmdUnits, [] {
 
 // And to the Motion Control window's: its stage commands close them first.
 void APF_RegisterMotionWindowHooks() {
-  MotionControlWindowHooks h = MotionControl_GetWindowHooks();
-  h.closeCrossSectionWindows = [] {
+  MotionControl_SetWindowCrossSectionHooks({[] {
     if (APF_IsCrossSectionWindowOpen()) APF_CloseCrossSectionWindows();
-  };
-  MotionControl_SetWindowHooks(h);
+  }});
 }
 }  // namespace app

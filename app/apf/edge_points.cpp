@@ -160,10 +160,12 @@ int APF_WriteEdgePointCsvFile(plat::Window* owner, const CadDrawing* drawing) {
 int APF_WriteEdgePointCsvFileAt(plat::Window*, const CadDrawing* drawing, const plat::LocalTime& now) {
   const std::shared_ptr<EntityPassFailData> data = APF_ShareEntityData();
   if (!data || Session_RunState() != kRunRunning) return 0;
-  const ApfProgramHooks hooks = APF_GetProgramHooks();
+  const ApfOverlayStepHooks overlayStep = APF_GetOverlayStepHooks();
   ApfEdgePointCsvStep step;
-  if (hooks.edgePointCsvStep == nullptr || hooks.edgePointCsvStep(&step) != 1 || step.overlayType != kStepCadOverlay)
+  if (overlayStep.edgePointCsvStep == nullptr || overlayStep.edgePointCsvStep(&step) != 1 ||
+      step.overlayType != kStepCadOverlay)
     return 0;
+  const ApfProgramHooks hooks = APF_GetProgramHooks();
   if (step.output != 1) return 1;
   auto fail = [&hooks](const std::string& text) {
     if (hooks.reportStepError) hooks.reportStepError(text.c_str());

@@ -38,29 +38,11 @@ void KeepToleranceBands(plat::Window* owner) {
   APF_WriteEbaFile(owner, eba.c_str());
 }
 
-CadPassFailHooks MakeHooks() {
-  CadPassFailHooks h;
-  h.isSectionSetupActive = &APF_IsControlSectionSetupActive;
-  h.isEntitySetupActive = &APF_IsEntitySetupActive;
-  h.isSettingsDialogOpen = &APF_IsSettingsDialogOpen;
-  h.showSettingsDialog = &APF_ShowSettingsDialog;
+CadPassFailResultHooks MakeResultHooks() {
+  CadPassFailResultHooks h;
+  h.countPointsInsideBorder = &APF_CountPointsInsideBorder;
   h.setupSections = &APF_GetSetupControlSections;
   h.setupMirroredSections = &APF_GetSetupMirroredControlSections;
-  h.isCrossSectionWindowOpen = &APF_IsCrossSectionWindowOpen;
-  h.closeCrossSectionWindows = &APF_CloseCrossSectionWindows;
-  h.toggleCrossSectionAnalysis = &APF_ToggleCrossSectionAnalysis;
-  h.toggleCrossSectionReport = &APF_ToggleCrossSectionReport;
-  h.hasEntityData = &APF_HasEntityData;
-  h.rebuildEntityCrossSections = &APF_RebuildEntityCrossSections;
-  h.computeEntityMarkerGeometry = &APF_ComputeAllEntityMarkerGeometry;
-  h.isNominalHiddenByToleranceSetup = &APF_IsNominalHiddenByToleranceSetup;
-  h.isEntityNominalHidden = &APF_IsEntityNominalHidden;
-  h.findSegmentRecord = &APF_FindSegmentRecord;
-  h.toleranceMarginPixels = &APF_ComputeToleranceMarginPixels;
-  h.addEntityCandidate = &APF_GetAddEntityCandidate;
-  h.selectEntityCandidate = &APF_GetSelectEntityCandidate;
-  h.selectedSetupEntity = &APF_GetSelectedSetupEntity;
-  h.countPointsInsideBorder = &APF_CountPointsInsideBorder;
   h.evaluateSections = &APF_EvaluateControlSections;
   h.evaluateSectionsInSetup = &APF_EvaluateControlSectionsInSetup;
   h.evaluateEntities = &APF_EvaluateEntities;
@@ -70,6 +52,39 @@ CadPassFailHooks MakeHooks() {
   h.drawToothCheckerPoints = &APF_DrawToothCheckerPoints;
   h.showOverallResult = &APF_ShowOverallResult;
   h.outputEdgePoints = &APF_OutputEdgePoints;
+  return h;
+}
+
+CadPassFailEntityHooks MakeEntityHooks() {
+  CadPassFailEntityHooks h;
+  h.hasEntityData = &APF_HasEntityData;
+  h.computeEntityMarkerGeometry = &APF_ComputeAllEntityMarkerGeometry;
+  h.isNominalHiddenByToleranceSetup = &APF_IsNominalHiddenByToleranceSetup;
+  h.isEntityNominalHidden = &APF_IsEntityNominalHidden;
+  h.findSegmentRecord = &APF_FindSegmentRecord;
+  h.toleranceMarginPixels = &APF_ComputeToleranceMarginPixels;
+  h.addEntityCandidate = &APF_GetAddEntityCandidate;
+  h.selectEntityCandidate = &APF_GetSelectEntityCandidate;
+  h.selectedSetupEntity = &APF_GetSelectedSetupEntity;
+  return h;
+}
+
+CadPassFailWindowHooks MakeWindowHooks() {
+  CadPassFailWindowHooks h;
+  h.isSectionSetupActive = &APF_IsControlSectionSetupActive;
+  h.isEntitySetupActive = &APF_IsEntitySetupActive;
+  h.isSettingsDialogOpen = &APF_IsSettingsDialogOpen;
+  h.showSettingsDialog = &APF_ShowSettingsDialog;
+  h.isCrossSectionWindowOpen = &APF_IsCrossSectionWindowOpen;
+  h.closeCrossSectionWindows = &APF_CloseCrossSectionWindows;
+  h.toggleCrossSectionAnalysis = &APF_ToggleCrossSectionAnalysis;
+  h.toggleCrossSectionReport = &APF_ToggleCrossSectionReport;
+  h.rebuildEntityCrossSections = &APF_RebuildEntityCrossSections;
+  return h;
+}
+
+CadPassFailFileHooks MakeFileHooks() {
+  CadPassFailFileHooks h;
   h.clearTolerancesReadIn = &APF_ClearTolerancesReadIn;
   h.loadForDrawing = &LoadForDrawing;
   h.rewriteSectionFile = &RewriteSectionFile;
@@ -78,11 +93,17 @@ CadPassFailHooks MakeHooks() {
   return h;
 }
 
-const CadPassFailHooks kHooks = MakeHooks();
+const CadPassFailResultHooks kResultHooks = MakeResultHooks();
+const CadPassFailEntityHooks kEntityHooks = MakeEntityHooks();
+const CadPassFailWindowHooks kWindowHooks = MakeWindowHooks();
+const CadPassFailFileHooks kFileHooks = MakeFileHooks();
 
 }  // namespace
 
 void APF_RegisterOverlayHooks() {
-  DXFOverlay_SetPassFailHooks(&kHooks);
+  DXFOverlay_SetPassFailResultHooks(&kResultHooks);
+  DXFOverlay_SetPassFailEntityHooks(&kEntityHooks);
+  DXFOverlay_SetPassFailWindowHooks(&kWindowHooks);
+  DXFOverlay_SetPassFailFileHooks(&kFileHooks);
 }
 }  // namespace app

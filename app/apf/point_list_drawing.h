@@ -15,6 +15,7 @@
 
 namespace app {
 
+// Filled by presetter (the tool shape).
 struct ToolShapeHooks {
   float (*toolLength)() = nullptr;  // metres, the current tool's length value
   // The shape's points in metres; 0, or 5 when it cannot be held.

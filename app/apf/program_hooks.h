@@ -1,8 +1,8 @@
-// What the CAD auto pass/fail asks of the program runtime above it when a
-// running program's drawing shows the overall result: the step that
-// captured the image, with its kind and outputs (registered by the image
-// steps), and the sending and firing of those outputs (registered by the
-// Program Toolbox). Each slot is filled by its owner; an empty one does
+// What the CAD auto pass/fail asks of the program above it when a running
+// program's drawing shows the overall result: the step that captured the
+// image, with its kind and outputs, the Image Overlay step's own outputs
+// and CSV settings, and the sending and firing of those outputs. One table
+// per filler, each registered whole at start-up; an empty slot does
 // nothing. Read on whichever thread draws the overlay.
 #pragma once
 
@@ -32,26 +32,38 @@ struct ApfEdgePointCsvStep {
   int appendDateTime = 0;
 };
 
+// Filled by runtime (the Program Toolbox).
 struct ApfProgramHooks {
-  // The step that captured the current image of the running program: 1
-  // with it, 0 when there is none.
-  int (*captureStep)(ApfCaptureStep* step) = nullptr;
   // The verdict as a value of a pass/fail group of the step (a group of
   // another kind takes nothing), by the step's output condition.
   int (*sendVerdict)(int step, int group, int verdict, int whichResults) = nullptr;
   void (*fireOutputs)(int passed, const std::any& outputs) = nullptr;
-  // The Image Overlay step's own outputs of the overall result.
-  void (*overlayStepResult)(int step, int passed) = nullptr;
-  // 1 with the current step's settings while a program runs and that step
-  // is an Image Overlay step, else 0.
-  int (*edgePointCsvStep)(ApfEdgePointCsvStep* step) = nullptr;
   // A step error of the running program, which stops it or jumps as its
   // error settings say.
   void (*reportStepError)(const char* text) = nullptr;
 };
 void APF_SetProgramHooks(const ApfProgramHooks& hooks);
-// What is registered now: each registrant changes only its own part.
 ApfProgramHooks APF_GetProgramHooks();
+
+// Filled by imagesteps (the Image Capture step): the step that captured
+// the current image of the running program: 1 with it, 0 when there is
+// none.
+struct ApfCaptureStepHooks {
+  int (*captureStep)(ApfCaptureStep* step) = nullptr;
+};
+void APF_SetCaptureStepHooks(const ApfCaptureStepHooks& hooks);
+ApfCaptureStepHooks APF_GetCaptureStepHooks();
+
+// Filled by imagesteps (the Image Overlay step).
+struct ApfOverlayStepHooks {
+  // The Image Overlay step's own outputs of the overall result.
+  void (*overlayStepResult)(int step, int passed) = nullptr;
+  // 1 with the current step's settings while a program runs and that step
+  // is an Image Overlay step, else 0.
+  int (*edgePointCsvStep)(ApfEdgePointCsvStep* step) = nullptr;
+};
+void APF_SetOverlayStepHooks(const ApfOverlayStepHooks& hooks);
+ApfOverlayStepHooks APF_GetOverlayStepHooks();
 
 // New frames ask for an evaluation at the next overlay drawing. Called at
 // start-up.

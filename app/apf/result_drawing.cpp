@@ -54,15 +54,17 @@ void SendOverallVerdict(ImageBuffer* image, int group, int verdict) {
 }
 
 void OutputWithProgram(int verdict) {
-  const ApfProgramHooks hooks = APF_GetProgramHooks();
+  const ApfCaptureStepHooks capture = APF_GetCaptureStepHooks();
   ApfCaptureStep step;
-  if (!hooks.captureStep || hooks.captureStep(&step) != 1) return;
+  if (!capture.captureStep || capture.captureStep(&step) != 1) return;
+  const ApfProgramHooks hooks = APF_GetProgramHooks();
   if (step.kind == kImageCaptureKind) {
     if (step.sendToDataGroup == 1 && hooks.sendVerdict)
       hooks.sendVerdict(step.index, step.dataGroup, verdict, step.whichResults);
     if (hooks.fireOutputs) hooks.fireOutputs(verdict, step.outputs);
-  } else if (step.kind == kImageOverlayKind && hooks.overlayStepResult) {
-    hooks.overlayStepResult(step.index, verdict);
+  } else if (step.kind == kImageOverlayKind) {
+    const ApfOverlayStepHooks overlay = APF_GetOverlayStepHooks();
+    if (overlay.overlayStepResult) overlay.overlayStepResult(step.index, verdict);
   }
 }
 

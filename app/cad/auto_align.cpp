@@ -80,7 +80,10 @@ AutoAlignSettings Settings() {
 bool Rotates(int mode) { return mode == kAutoAlignXYRotation || mode == kAutoAlignRotation; }
 bool ProgramRuns() { return Session_RunState() == kRunRunning; }
 bool LiveVideoOn() { return Acquisition_IsLiveVideoOn() == 1; }
-bool AnySetupOpen() { return DXFOverlay_PassFail().isSectionSetupActive() == 1 || DXFOverlay_PassFail().isEntitySetupActive() == 1; }
+bool AnySetupOpen() {
+  const CadPassFailWindowHooks& apf = DXFOverlay_PassFailWindows();
+  return apf.isSectionSetupActive() == 1 || apf.isEntitySetupActive() == 1;
+}
 
 // A multi-buffer centre on a buffer after its first, and on one before its last.
 bool LaterCentreBuffer() { return DXFOverlay_IsMultiBufferAutoAlign() == 1 && R().firstBuffer.load() != 1; }
@@ -208,7 +211,7 @@ CadSearch SearchOf(const Pass& pass, const ControlSectionSet& s, int j) {
 // False when the section is skipped.
 bool AlignToCad(const Pass& pass, const CadSearch& q, NXR_POINT_2Df G, float e, int status, NXR_POINT_2Df L,
                 NXR_POINT_2Df* v) {
-  if (DXFOverlay_PassFail().countPointsInsideBorder(pass.W, pass.H, q.A, q.B) != 2 || status != 0 ||
+  if (DXFOverlay_PassFailResults().countPointsInsideBorder(pass.W, pass.H, q.A, q.B) != 2 || status != 0 ||
       !(e >= 0 && e <= 1))
     return false;
   if (pass.kind != kAutoAlignKindFit) {
@@ -353,7 +356,7 @@ double* DXFOverlay_ComputeAutoAlignCentre(double centre[2]) {
       if (s.useForAutoAlign[j] != 1 || (multiBufferCentre && s.alignedInSeries[j] == 1)) continue;
       const NXR_POINT_2Df A = ToImage(drawing, s.positiveEnd[j].x, s.positiveEnd[j].y, axes);
       const NXR_POINT_2Df B = ToImage(drawing, s.negativeEnd[j].x, s.negativeEnd[j].y, axes);
-      if (DXFOverlay_PassFail().countPointsInsideBorder(width - 1, height - 1, A, B) != 2) continue;
+      if (DXFOverlay_PassFailResults().countPointsInsideBorder(width - 1, height - 1, A, B) != 2) continue;
       r.centroidCount += 1;
       r.centroidX += s.location[j].x;
       r.centroidY += s.location[j].y;

@@ -82,7 +82,8 @@ void Open(plat::Window* d) {
   s.window.store(d);
   App_PlaceWindow(d, s.placement);
   if (Acquisition_IsLiveVideoOn() == 1) Acquisition_StopLiveVideo();
-  if (DXFOverlay_PassFail().isCrossSectionWindowOpen() == 1) DXFOverlay_PassFail().closeCrossSectionWindows();
+  const CadPassFailWindowHooks& apf = DXFOverlay_PassFailWindows();
+  if (apf.isCrossSectionWindowOpen() == 1) apf.closeCrossSectionWindows();
   const AutoAlignSettings a = DXFOverlay_GetAutoAlignSettings();
   s.working = Working{a.maximumIterations, a.translationCriterion,
                       static_cast<float>(a.rotationCriterion / kRadiansPerDegree), a.translationAcceleration,
@@ -120,7 +121,7 @@ void Accept(plat::Window* d) {
   if (a.defaultMode == s.openingMode || LiveImageOverlay_GetKind() != kOverlayCad ||
       DXFOverlay_IsDrawingLoaded() != 1)
     return;
-  DXFOverlay_PassFail().rewriteSectionFile(d);
+  DXFOverlay_PassFailFiles().rewriteSectionFile(d);
 }
 
 void Close(plat::Window* d, int result) {

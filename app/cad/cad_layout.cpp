@@ -443,7 +443,7 @@ int Prepare() {
     }
   }
   APF_ComputeControlSectionGeometry();
-  DXFOverlay_PassFail().computeEntityMarkerGeometry();
+  DXFOverlay_PassFailEntities().computeEntityMarkerGeometry();
   return 0;
 }
 

@@ -8,7 +8,7 @@
 #include "cad/dxf_overlay.h"
 #include "cad/register.h"
 #include "calibration/calibration.h"
-#include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "motion/encoder_readout.h"
 #include "motion/motion_control.h"
 #include "motion/parcentrality.h"
@@ -148,14 +148,8 @@ void DXFOverlay_RegisterParcentralityHooks() {
 // The Motion Control window waits for an auto-align, and keeps the overlay
 // on the part when it zeroes or sets a tracking axis.
 void DXFOverlay_RegisterMotionWindowHooks() {
-  MotionControlWindowHooks h = MotionControl_GetWindowHooks();
-  h.isAutoAlignRunning = &DXFOverlay_IsAutoAlignRunning;
-  h.overlayStageAxisX = &DXFOverlay_GetStageAxisX;
-  h.overlayStageAxisY = &DXFOverlay_GetStageAxisY;
-  h.addOverlayStageOffsetX = &DXFOverlay_AddStageOffsetX;
-  h.addOverlayStageOffsetY = &DXFOverlay_AddStageOffsetY;
-  h.addOverlayStageOffset = &DXFOverlay_AddStageOffset;
-  MotionControl_SetWindowHooks(h);
+  MotionControl_SetWindowOverlayHooks({&DXFOverlay_IsAutoAlignRunning, &DXFOverlay_AddStageOffsetX,
+                                       &DXFOverlay_AddStageOffsetY, &DXFOverlay_AddStageOffset});
 }
 
 CadOverlaySettings DXFOverlay_GetOverlaySettings() {

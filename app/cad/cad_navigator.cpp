@@ -371,7 +371,7 @@ void DXFOverlay_CloseCadNavigator() {
 
 void DXFOverlay_CloseCadNavigatorWithLiveVideo() {
   // The CAD Auto Pass/Fail Settings dialog keeps it open; it closes it itself.
-  if (S().open.load() == 1 && DXFOverlay_PassFail().isSettingsDialogOpen() != 1) DXFOverlay_CloseCadNavigator();
+  if (S().open.load() == 1 && DXFOverlay_PassFailWindows().isSettingsDialogOpen() != 1) DXFOverlay_CloseCadNavigator();
 }
 
 int DXFOverlay_IsCadNavigatorOpen() { return S().open.load(); }
@@ -403,7 +403,8 @@ void DXFOverlay_NavigatorClick(plat::Window* window, int x, int y) {
   NavigatorState& s = S();
   const int width = s.thumbWidth, height = s.thumbHeight;
   if (x == 0 || y == 0 || x >= width || y >= height) return;
-  if (DXFOverlay_PassFail().isSettingsDialogOpen() == 1 && Acquisition_IsLiveVideoOn() == 0) Acquisition_StartLiveVideo();
+  if (DXFOverlay_PassFailWindows().isSettingsDialogOpen() == 1 && Acquisition_IsLiveVideoOn() == 0)
+    Acquisition_StartLiveVideo();
   // Client positions arrive as unsigned 16-bit: above 32768 they lay left of
   // or above the window. The thumbnail counts y upwards.
   double p[2] = {x > 32768 ? 0.0 : double(std::clamp(x, 0, width - 1)),

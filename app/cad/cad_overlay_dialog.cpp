@@ -338,7 +338,7 @@ std::intptr_t CadOverlayProc(Window* dialog, unsigned message, WParam wParam, LP
     case plat::kWmCommand:
       return Command(dialog, plat::LoWord(wParam), plat::HiWord(wParam)) ? 1 : 0;
     case plat::kWmDestroy:
-      if (DXFOverlay_PassFail().hasEntityData()) DXFOverlay_PassFail().rebuildEntityCrossSections();
+      if (DXFOverlay_PassFailEntities().hasEntityData()) DXFOverlay_PassFailWindows().rebuildEntityCrossSections();
       App_RememberPlacement(dialog, gDialog.placement);
       ReleaseCopy();
       ImagePreview_ForgetBars(gDialog.preview);

@@ -47,7 +47,7 @@ constexpr std::uint64_t kWaitDeadlineMs = 5000;
 
 std::atomic<int> gBusy{0};
 std::atomic<int> gOutputRequest{0};
-double RegisteredMargin() { return DXFOverlay_PassFail().toleranceMarginPixels(); }
+double RegisteredMargin() { return DXFOverlay_PassFailEntities().toleranceMarginPixels(); }
 std::atomic<double (*)()> gMarginSource{&RegisteredMargin};
 thread_local double tMargin = 0;
 thread_local int tOutputNow = 0;
@@ -135,14 +135,14 @@ class Drawer {
     height_ = ImageSide(image, false);
     mean = MeanScale(true);
     plainMean = MeanScale(false);
-    setup = DXFOverlay_PassFail().isEntitySetupActive() == 1;
-    entityData = DXFOverlay_PassFail().hasEntityData() == 1;
-    hideAll = entityData && DXFOverlay_PassFail().isNominalHiddenByToleranceSetup() == 1;
+    setup = DXFOverlay_PassFailWindows().isEntitySetupActive() == 1;
+    entityData = DXFOverlay_PassFailEntities().hasEntityData() == 1;
+    hideAll = entityData && DXFOverlay_PassFailEntities().isNominalHiddenByToleranceSetup() == 1;
   }
 
   // The hidden-nominal test of one record of the entity-based data.
   bool Hidden(int type, int number) const {
-    return entityData && (hideAll || DXFOverlay_PassFail().isEntityNominalHidden(type, number) == 1);
+    return entityData && (hideAll || DXFOverlay_PassFailEntities().isEntityNominalHidden(type, number) == 1);
   }
   bool Visible(const CadBox& box) const {
     return box.valid != 1 || !BoxOutside(drawing_, box, width_, height_, tMargin, axes_);
@@ -199,9 +199,9 @@ NXR_POINT_2Df F(const double p[2]) { return NXR_POINT_2Df{ToFloat(p[0]), ToFloat
 // The entity setup's candidate: under the mouse in add mode, else under
 // the mouse in select mode, else the one selected in the dialog's list.
 bool Candidate(int* type, int* number) {
-  if (DXFOverlay_PassFail().addEntityCandidate(type, number) == 1) return true;
-  if (DXFOverlay_PassFail().selectEntityCandidate(type, number) == 1) return true;
-  return DXFOverlay_PassFail().selectedSetupEntity(type, number) == 1;
+  if (DXFOverlay_PassFailEntities().addEntityCandidate(type, number) == 1) return true;
+  if (DXFOverlay_PassFailEntities().selectEntityCandidate(type, number) == 1) return true;
+  return DXFOverlay_PassFailEntities().selectedSetupEntity(type, number) == 1;
 }
 
 int SetHighlight(ImageBuffer* image, const CadAppearance& a, int type, int number) {
@@ -235,7 +235,7 @@ int DrawPolylineList(ImageBuffer* image, CadDrawing* drawing, CadPolyline* list,
     for (int s = 0; s + 1 < e.vertexCount; ++s, from[0] = to[0], from[1] = to[1]) {
       k.Map(e.vertices[s + 1].x, e.vertices[s + 1].y, to);
       // Each segment has its own record; the walk goes on past a hidden one.
-      if (k.entityData && k.Hidden(type, DXFOverlay_PassFail().findSegmentRecord(type, i, s + 1))) continue;
+      if (k.entityData && k.Hidden(type, DXFOverlay_PassFailEntities().findSegmentRecord(type, i, s + 1))) continue;
       k.Pen(e.look, [&] { return highlight(drawing, image, i, s + 1); });
       if (e.bulges[s] == 0) {
         if (k.Dropped(k.Inside(from) && k.Inside(to))) continue;
@@ -287,8 +287,9 @@ bool WaitWhile(int (*busy)()) {
 // loaded set may be replaced on another thread meanwhile: `held` keeps the
 // one this pass reads alive until the pass ends.
 ControlSectionSet* SectionsInUse(bool mirrored, std::shared_ptr<ControlSectionSet>* held) {
-  if (DXFOverlay_PassFail().isSectionSetupActive() == 1 && DXFOverlay_PassFail().setupSections() != nullptr)
-    return mirrored ? DXFOverlay_PassFail().setupMirroredSections() : DXFOverlay_PassFail().setupSections();
+  const CadPassFailResultHooks& apf = DXFOverlay_PassFailResults();
+  if (DXFOverlay_PassFailWindows().isSectionSetupActive() == 1 && apf.setupSections() != nullptr)
+    return mirrored ? apf.setupMirroredSections() : apf.setupSections();
   *held = mirrored ? APF_ShareMirroredControlSections() : APF_ShareControlSections();
   return held->get();
 }
@@ -304,8 +305,8 @@ constexpr KindDrawer kKinds[] = {&DXFOverlay_DrawLines,      &DXFOverlay_DrawCir
 int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
   const APFSettings apf = APF_GetSettings();
   const bool passFail = apf.enabled == 1;
-  const bool sectionSetup = DXFOverlay_PassFail().isSectionSetupActive() == 1;
-  const bool entitySetup = DXFOverlay_PassFail().isEntitySetupActive() == 1;
+  const bool sectionSetup = DXFOverlay_PassFailWindows().isSectionSetupActive() == 1;
+  const bool entitySetup = DXFOverlay_PassFailWindows().isEntitySetupActive() == 1;
   const bool skipEntities = sectionSetup && apf.noEntitiesInSectionSetup == 1;
   int outputNow = 0;
   tOutputNow = 0;
@@ -317,11 +318,11 @@ int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
     if (gOutputRequest.load() == 1) outputNow = APF_IsMultiBufferRun() == 1 ? APF_IsLastBufferOrSingle() : 1;
     tOutputNow = outputNow;
     if (DXFOverlay_IsAutoAlignRunning() == 1) DXFOverlay_MeasureAutoAlignPass(image, drawing, sections);
-    result = sectionSetup ? DXFOverlay_PassFail().evaluateSectionsInSetup(image, drawing, sections)
-                          : DXFOverlay_PassFail().evaluateSections(image, drawing, sections);
+    result = sectionSetup ? DXFOverlay_PassFailResults().evaluateSectionsInSetup(image, drawing, sections)
+                          : DXFOverlay_PassFailResults().evaluateSections(image, drawing, sections);
     if (result == 0) {
-      if (!skipEntities) result = DXFOverlay_PassFail().evaluateEntities(image, drawing);
-      if (result == 0 && !entitySetup && !sectionSetup) result = DXFOverlay_PassFail().findToothCrestsAndRoots();
+      if (!skipEntities) result = DXFOverlay_PassFailResults().evaluateEntities(image, drawing);
+      if (result == 0 && !entitySetup && !sectionSetup) result = DXFOverlay_PassFailResults().findToothCrestsAndRoots();
     }
     if (result == 71) result = 0;  // nothing to evaluate is no failure
   }
@@ -330,17 +331,17 @@ int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
       if ((result = draw(image, drawing)) != 0) break;
   }
   if (result == 0 && passFail) {
-    result = DXFOverlay_PassFail().drawSections(image, drawing, sections);
+    result = DXFOverlay_PassFailResults().drawSections(image, drawing, sections);
     if (result == 71) result = 0;  // no sections to draw; the entities still are
     if (result == 0) {
-      if (!skipEntities) result = DXFOverlay_PassFail().drawEntityResults(image, drawing);
+      if (!skipEntities) result = DXFOverlay_PassFailResults().drawEntityResults(image, drawing);
       if (result == 71) result = 0;  // no entity data; the control sections still have a verdict
       if (result == 0 && !sectionSetup && !entitySetup && DXFOverlay_IsPlacingRotationCentre() != 1)
-        result = DXFOverlay_PassFail().drawToothCheckerPoints(image);
+        result = DXFOverlay_PassFailResults().drawToothCheckerPoints(image);
       if (result == 0) {
-        result = DXFOverlay_PassFail().showOverallResult(image, drawing, sections);
+        result = DXFOverlay_PassFailResults().showOverallResult(image, drawing, sections);
         if (result == 71) result = 0;
-        DXFOverlay_PassFail().outputEdgePoints(drawing, outputNow);
+        DXFOverlay_PassFailResults().outputEdgePoints(drawing, outputNow);
       }
     }
     if (outputNow == 1) gOutputRequest.store(0);
@@ -764,12 +765,12 @@ int DXFOverlay_SetHighlightStyleCircle(const CadDrawing* d, ImageBuffer* image, 
 int DXFOverlay_SetHighlightStyleLwPolyline(const CadDrawing* d, ImageBuffer* image, int index, int vertex) {
   if (d == nullptr) return 10;
   return Highlight(d->lwPolylines, d->lwPolylineCount, image, index, kApfLwPolylineSegment,
-                   DXFOverlay_PassFail().findSegmentRecord(kApfLwPolylineSegment, index, vertex));
+                   DXFOverlay_PassFailEntities().findSegmentRecord(kApfLwPolylineSegment, index, vertex));
 }
 int DXFOverlay_SetHighlightStylePolyline(const CadDrawing* d, ImageBuffer* image, int index, int vertex) {
   if (d == nullptr) return 10;
   return Highlight(d->polylines, d->polylineCount, image, index, kApfPolylineSegment,
-                   DXFOverlay_PassFail().findSegmentRecord(kApfPolylineSegment, index, vertex));
+                   DXFOverlay_PassFailEntities().findSegmentRecord(kApfPolylineSegment, index, vertex));
 }
 int DXFOverlay_SetHighlightStyleArc(const CadDrawing* d, ImageBuffer* image, int index) {
   return d ? Highlight(d->arcs, d->arcCount, image, index, kApfArc, index) : 10;

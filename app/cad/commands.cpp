@@ -20,7 +20,8 @@ const CommandRows kRows({
       RefuseWhen([] { return MotionControl_IsAutoFocusRunning() == 1; },
                  "You cannot carry out this operation while the system is Auto-Focusing."),
       Only([] { return LiveImageOverlay_IsSheetOpen() == 0; }), StopsLiveVideo, Only([] {
-        if (DXFOverlay_PassFail().isCrossSectionWindowOpen()) DXFOverlay_PassFail().closeCrossSectionWindows();
+        const CadPassFailWindowHooks& apf = DXFOverlay_PassFailWindows();
+        if (apf.isCrossSectionWindowOpen()) apf.closeCrossSectionWindows();
         return true;
       }),
       Password(5)},

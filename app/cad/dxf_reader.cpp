@@ -256,7 +256,7 @@ int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMe
   const bool show = showMessages == 1;
   if (nominal) {
     LiveImageOverlay_SetCadDrawingShown(0);
-    DXFOverlay_PassFail().clearTolerancesReadIn();
+    DXFOverlay_PassFailFiles().clearTolerancesReadIn();
   }
 
   const std::string narrow = Utf16ToUtf8(path);
@@ -383,7 +383,7 @@ int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMe
   DXFOverlay_SetMirroredOrigin(drawing);
   DXFOverlay_SetDrawingLoaded(1);
   if (nominal) {
-    DXFOverlay_PassFail().loadForDrawing(owner, path, drawing);
+    DXFOverlay_PassFailFiles().loadForDrawing(owner, path, drawing);
     DXFOverlay_PrepareDrawing();
   }
   DXFOverlay_ClearAutoAlignRunning();

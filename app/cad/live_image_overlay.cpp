@@ -22,7 +22,7 @@
 #include "correction/distortion_calibration.h"
 #include "display/display.h"
 #include "imagecmds/imagecmds.h"
-#include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "nxr/drawing.h"
 #include "nxr/enhance.h"
 #include "nxr/files.h"
@@ -292,7 +292,7 @@ void Offset(float* x, float* y) {
 // Motion Control window's zero-on-centre procedure.
 void LiveImageOverlay_RegisterHooks() {
   Display_RegisterBlitOverlay(BlitOverlay::kLiveImageOverlay, &LiveImageOverlay_DrawOnDisplay);
-  DistortionCorrection_SetLiveOverlayHooks(&LiveImageOverlay_GetKind, &LiveImageOverlay_SetKind);
+  DistortionCorrection_SetLiveOverlayHooks({&LiveImageOverlay_GetKind, &LiveImageOverlay_SetKind});
   Acquisition_SetLiveOverlayHooks({&LiveImageOverlay_IsSheetOpen, &LiveImageOverlay_ReloadImageFile,
                                    [] { DXFOverlay_PrepareDrawing(); }, &LiveImageOverlay_DrawOverlays,
                                    &DXFOverlay_OpenWithLiveVideo, &DXFOverlay_CloseTranslationRotation,
@@ -301,11 +301,7 @@ void LiveImageOverlay_RegisterHooks() {
                                    },
                                    [] { DXFOverlay_OpenCadNavigator(1); }, &DXFOverlay_CloseCadNavigatorWithLiveVideo,
                                    &DXFOverlay_CancelResultOutput});
-  MotionControlWindowHooks h = MotionControl_GetWindowHooks();
-  h.isLiveOverlayCrosshair = &KindIsCrosshair;
-  h.switchLiveOverlayToCrosshair = &SwitchToCrosshair;
-  h.liveOverlayOffset = &Offset;
-  MotionControl_SetWindowHooks(h);
+  MotionControl_SetWindowLiveOverlayHooks({&KindIsCrosshair, &SwitchToCrosshair, &Offset});
 }
 
 LiveImageOverlaySettings LiveImageOverlay_GetSettings() {

@@ -98,7 +98,8 @@ void StartLiveVideoIfOff() {
 
 void StopLiveVideoAndCrossSections() {
   if (Acquisition_IsLiveVideoOn() != 0) Acquisition_StopLiveVideo();
-  if (DXFOverlay_PassFail().isCrossSectionWindowOpen() != 0) DXFOverlay_PassFail().closeCrossSectionWindows();
+  const CadPassFailWindowHooks& apf = DXFOverlay_PassFailWindows();
+  if (apf.isCrossSectionWindowOpen() != 0) apf.closeCrossSectionWindows();
 }
 
 void StorePlacementIntoActive() {
@@ -334,7 +335,7 @@ void DXFOverlayToolbox_ApplyButton(plat::Window* owner, int index) {
   DXFOverlay_RepaintTranslationRotation();
   DXFOverlay_SetMirroredRotationCentre(DXFOverlay_GetDrawing(kSetNominal));
   DXFOverlay_SetStageOffset(b.stageOffsetX, b.stageOffsetY);
-  DXFOverlay_PassFail().rebuildEntityCrossSections();
+  DXFOverlay_PassFailWindows().rebuildEntityCrossSections();
   DXFOverlayToolbox_RefreshMirrorCheckbox();
   if (b.hasAncillary == 1 && DXFOverlayToolbox_IsNone(b.ancillaryFile.c_str()) == 0)
     DXFOverlayToolbox_StartAncillaryFile(owner, b.ancillaryFile, b.ancillaryX, b.ancillaryY, b.ancillaryWidth,
@@ -457,7 +458,7 @@ void DXFOverlayToolbox_Browse(plat::Window* owner, int pinnedPosition) {
   s.loadIntoPinned = 0;
   s.loadIntoPinnedPosition = 1;
   if (chosen == 0) return;
-  DXFOverlay_PassFail().rebuildEntityCrossSections();
+  DXFOverlay_PassFailWindows().rebuildEntityCrossSections();
   DXFOverlay_ResetPlacement();
   LiveImageOverlay_SetKind(kOverlayCad);
   CadOverlayPlacement p = DXFOverlay_GetPlacement();
@@ -479,7 +480,7 @@ int DXFOverlayToolbox_BrowseToleranceDrawings(plat::Window* owner) {
     DXFOverlayToolbox_RefreshMirrorCheckbox();
   }
   // Bands saved with the drawing came back with its entity-data file.
-  if (DXFOverlay_PassFail().entityDataReadFromFile() == 1) return 1;
+  if (DXFOverlay_PassFailFiles().entityDataReadFromFile() == 1) return 1;
   if (DXFOverlay_OpenPositiveToleranceCadFile(owner, positive) == 0) return 1;
   const auto release = [&](int set) {
     if (DXFOverlay_FreeDrawingPair(DXFOverlay_GetDrawingSlot(set), DXFOverlay_GetMirroredDrawingSlot(set)) != 0)
@@ -492,7 +493,7 @@ int DXFOverlayToolbox_BrowseToleranceDrawings(plat::Window* owner) {
     } else {
       // Only the nominal drawing and its bands stay: the bands are saved
       // with the entity data before the tolerance drawings go.
-      DXFOverlay_PassFail().keepToleranceBands(owner);
+      DXFOverlay_PassFailFiles().keepToleranceBands(owner);
       release(kSetNegative);
     }
   }

@@ -102,6 +102,7 @@ CadBandSettings DXFOverlayToolbox_GetBandSettings();
 // What the toolbox window registers: each refresh is skipped while it is
 // not registered (the window is closed). `refreshMirrorBox` returns whether
 // the window's controls exist.
+// Filled by cad (the Overlay Toolbox window).
 struct OverlayToolboxWindowHooks {
   std::function<void()> repaint;         // the active button changed
   std::function<void()> refreshButtons;  // texts, "Lock" boxes and their enabling
@@ -112,6 +113,7 @@ void DXFOverlayToolbox_SetWindowHooks(OverlayToolboxWindowHooks hooks);
 
 // What the Program Toolbox (above this folder) registers at start-up for
 // ancillary ".PRG" files.
+// Filled by runtime (the Program Toolbox).
 struct OverlayToolboxProgramHooks {
   std::function<int()> runState;  // 0 stopped
   std::function<bool()> hasUnsavedChanges;
@@ -127,6 +129,7 @@ void DXFOverlayToolbox_SetProgramHooks(OverlayToolboxProgramHooks hooks);
 // read), the line's key as the first part of quick-save names, and the
 // magnification the current Settings Toolbox set-up selects (-1 none), whose
 // translation a recalled preset takes.
+// Filled by toolwindows (the Measurement Toolbox, Extended Quick Save and Settings Toolbox).
 struct OverlayToolboxToolWindowHooks {
   std::function<int(plat::Window* owner, const std::u16string& path)> readMeasurementToolbox;
   std::function<void(const std::string& key)> setQuickSaveName;

@@ -309,7 +309,7 @@ void ToggleMirror() {
   p.mirror = p.mirror == 1 ? 0 : 1;
   DXFOverlay_SetPlacement(p);
   DXFOverlayToolbox_RefreshMirrorCheckbox();
-  DXFOverlay_PassFail().rebuildEntityCrossSections();
+  DXFOverlay_PassFailWindows().rebuildEntityCrossSections();
   if (Acquisition_IsLiveVideoOn() == 0 && LiveImageOverlay_GetKind() == kOverlayCad && Session_RunState() == 0 &&
       LiveImageOverlay_IsSheetOpen() == 0)
     Acquisition_StartLiveVideo();
@@ -359,7 +359,7 @@ void OnCommand(plat::Window* w, unsigned id, unsigned code) {
     case kOtBrowse: return Browse(w);
     case kOtMirror: return ToggleMirror();
     case kOtCadNavigator: return DXFOverlay_SetCadNavigatorEnabled(DXFOverlay_IsCadNavigatorEnabled() == 1 ? 0 : 1);
-    case kOtAutoPassFail: DXFOverlay_PassFail().showSettingsDialog(w); return;
+    case kOtAutoPassFail: DXFOverlay_PassFailWindows().showSettingsDialog(w); return;
     case kOtAutoAlign: return DXFOverlay_ShowAutoAlignSettings(w, App_Instance());
     case kCmdOtTen: return SetDisplayed(10);
     case kCmdOtTwenty: return SetDisplayed(20);
@@ -626,7 +626,8 @@ plat::Menu* DXFOverlayToolbox_PrepareButtonPopup(int index) {
 
 void DXFOverlayToolbox_StopLiveVideoAndCrossSections() {
   if (Acquisition_IsLiveVideoOn() != 0) Acquisition_StopLiveVideo();
-  if (DXFOverlay_PassFail().isCrossSectionWindowOpen() != 0) DXFOverlay_PassFail().closeCrossSectionWindows();
+  const CadPassFailWindowHooks& apf = DXFOverlay_PassFailWindows();
+  if (apf.isCrossSectionWindowOpen() != 0) apf.closeCrossSectionWindows();
 }
 
 void DXFOverlayToolbox_RefreshButtons() {

@@ -136,7 +136,7 @@ bool IsImageKind() { return LiveImageOverlay_GetKind() == kOverlayImage; }
 // The entity cross-section buttons exist only with entity data and the
 // analysis switched on.
 bool SectionsShown() {
-  return !IsImageKind() && DXFOverlay_PassFail().hasEntityData() == 1 && APF_IsCrossSectionAnalysisEnabled() == 1;
+  return !IsImageKind() && DXFOverlay_PassFailEntities().hasEntityData() == 1 && APF_IsCrossSectionAnalysisEnabled() == 1;
 }
 
 bool RuleAllows(unsigned rule) {
@@ -154,8 +154,9 @@ void CreateControl(plat::Window* w, const ControlPlace& c) {
 }
 
 bool SectionButtonsEnabled() {
-  return DXFOverlay_PassFail().isSectionSetupActive() != 1 && DXFOverlay_PassFail().isEntitySetupActive() != 1 && DXFOverlay_PassFail().isSettingsDialogOpen() != 1 &&
-         IsCadOverlay() && LiveImageOverlay_GetSettings().addWhenFreezing == 1 && DXFOverlay_PassFail().hasEntityData() == 1;
+  const CadPassFailWindowHooks& apf = DXFOverlay_PassFailWindows();
+  return apf.isSectionSetupActive() != 1 && apf.isEntitySetupActive() != 1 && apf.isSettingsDialogOpen() != 1 &&
+         IsCadOverlay() && LiveImageOverlay_GetSettings().addWhenFreezing == 1 && DXFOverlay_PassFailEntities().hasEntityData() == 1;
 }
 
 void CreateControls(plat::Window* w) {
@@ -443,8 +444,8 @@ void CentreModeCommand(plat::Window* w, int mode) {
 
 void SectionWindow(unsigned id) {
   if (Acquisition_IsLiveVideoOn() == 1) Acquisition_StopLiveVideo();
-  if (id == kAnalysis) DXFOverlay_PassFail().toggleCrossSectionAnalysis(App_MainWindow());
-  else DXFOverlay_PassFail().toggleCrossSectionReport();
+  if (id == kAnalysis) DXFOverlay_PassFailWindows().toggleCrossSectionAnalysis(App_MainWindow());
+  else DXFOverlay_PassFailWindows().toggleCrossSectionReport();
 }
 
 // ---- the settings dialog ---------------------------------------------------------

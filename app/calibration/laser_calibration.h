@@ -80,6 +80,7 @@ void LASERCalibration_SetReferenceLength(float length);
 
 // Measurement mode's side of LASER calibration. Until measurement mode
 // registers, no line is ever located and points stay in image pixels.
+// Filled by measure (its LASER locators).
 struct LaserMeasureHooks {
   void (*resetMeasurementState)() = nullptr;
   // Image pixels to stage-referenced pixels and back, in place.

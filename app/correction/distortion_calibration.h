@@ -37,24 +37,29 @@ void DistortionCorrection_CloseNonUniformCalibrationIfOpen();
 // square of its distance from the image centre, a third of it.
 float DistortionCorrection_NonUniformCoefficient(float corner, float centre, float radius);
 
-// What the calibrations need of modules above this one: measurement mode
-// and the live image overlay each register their part. Unset, the
-// measurement mode counts as wrong (nothing is measured) and no settings or
-// overlay are saved.
-struct DistortionCalibrationHooks {
+// What the calibrations need of folders above this one, one table per
+// filler, set as the program loads and read on the GUI thread.
+
+// Filled by measure (measurement mode). Unset, the measurement mode counts
+// as wrong (nothing is measured) and no settings are saved.
+struct DistortionMeasurementHooks {
   // 1 when the measurement settings select marker-to-marker with
   // light-to-dark edge markers for both markers.
   std::function<int()> isMarkerToMarkerLightToDark;
   // Copies the measurement settings; the result puts the copy back.
-  std::function<std::function<void()>()> saveMeasurementSettings;
-  // The overlay drawn on live video (0 none, 1 crosshair, ...).
-  std::function<int()> getLiveOverlayKind;
-  std::function<void(int)> setLiveOverlayKind;
+  std::function<std::function<void()>()> saveSettings;
 };
-void DistortionCorrection_SetMeasurementHooks(std::function<int()> isMarkerToMarkerLightToDark,
-                                              std::function<std::function<void()>()> saveMeasurementSettings);
-void DistortionCorrection_SetLiveOverlayHooks(std::function<int()> getKind, std::function<void(int)> setKind);
-const DistortionCalibrationHooks& DistortionCorrection_CalibrationHooks();
+void DistortionCorrection_SetMeasurementHooks(DistortionMeasurementHooks hooks);
+const DistortionMeasurementHooks& DistortionCorrection_MeasurementHooks();
+
+// Filled by cad (the live image overlay): the overlay drawn on live video
+// (0 none, 1 crosshair, ...). Unset, no overlay is saved or set.
+struct DistortionLiveOverlayHooks {
+  std::function<int()> getKind;
+  std::function<void(int)> setKind;
+};
+void DistortionCorrection_SetLiveOverlayHooks(DistortionLiveOverlayHooks hooks);
+const DistortionLiveOverlayHooks& DistortionCorrection_LiveOverlayHooks();
 
 // ---- universal non-uniform (universal_calibration.cpp) --------------------------------
 void DistortionCorrection_CalibrateUniversalNonUniform(plat::Window* owner);

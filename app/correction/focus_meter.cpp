@@ -43,6 +43,7 @@ struct FocusMeterState {
   std::mutex lock;  // settings and hooks
   FocusMeterSettings settings;
   FocusMeterProgramHooks hooks;
+  FocusMeterSmartCaptureHooks smartCapture;
 
   std::atomic<int> updating{0};
   std::atomic<int> busy{0};
@@ -67,7 +68,11 @@ FocusMeterProgramHooks Hooks() {
 }
 
 bool SmartCaptureDialogOpen() {
-  auto open = Hooks().isSmartCaptureDialogOpen;
+  int (*open)() = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(S().lock);
+    open = S().smartCapture.isDialogOpen;
+  }
   return open && open() != 0;
 }
 
@@ -220,12 +225,16 @@ void FocusMeter_SetSettings(const FocusMeterSettings& settings) {
 float FocusMeter_GetMetric() { return S().metric.load(); }
 
 void FocusMeter_SetProgramHooks(const FocusMeterProgramHooks& hooks) {
-  App_NoteRegistration("FocusMeter_SetProgramHooks", hooks.workingImage != nullptr);
+  App_NoteRegistration("FocusMeter_SetProgramHooks", hooks.workingImage != nullptr && hooks.reportStepError != nullptr);
   std::lock_guard<std::mutex> hold(S().lock);
   S().hooks = hooks;
 }
 
-FocusMeterProgramHooks FocusMeter_GetProgramHooks() { return Hooks(); }
+void FocusMeter_SetSmartCaptureHooks(const FocusMeterSmartCaptureHooks& hooks) {
+  App_NoteRegistration("FocusMeter_SetSmartCaptureHooks", hooks.isDialogOpen != nullptr);
+  std::lock_guard<std::mutex> hold(S().lock);
+  S().smartCapture = hooks;
+}
 
 void FocusMeter_InitRoi() {
   std::lock_guard<std::mutex> hold(S().lock);

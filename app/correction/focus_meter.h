@@ -43,19 +43,22 @@ FocusMeterSettings FocusMeter_GetSettings();
 void FocusMeter_SetSettings(const FocusMeterSettings& settings);
 float FocusMeter_GetMetric();
 
-// The Program Toolbox, above this subsystem, registers its working image
-// (measured instead of the current image while a program runs), its
-// step-error report (where failures go then) and whether the Smart Capture
-// step's settings dialog is open. Unregistered: the current image, message
-// boxes, closed.
+// Filled by runtime (the Program Toolbox): the working image (measured
+// instead of the current image while a program runs) and the step-error
+// report (where failures go then). Unregistered: the current image,
+// message boxes.
 struct FocusMeterProgramHooks {
   ImageBuffer* (*workingImage)() = nullptr;
   void (*reportStepError)(const char* text) = nullptr;
-  int (*isSmartCaptureDialogOpen)() = nullptr;
 };
 void FocusMeter_SetProgramHooks(const FocusMeterProgramHooks& hooks);
-// What is registered now: each registrant changes only its own part.
-FocusMeterProgramHooks FocusMeter_GetProgramHooks();
+
+// Filled by imagesteps (the Smart Capture step): whether its settings
+// dialog is open, which draws the ROIs itself then. Unregistered: closed.
+struct FocusMeterSmartCaptureHooks {
+  int (*isDialogOpen)() = nullptr;
+};
+void FocusMeter_SetSmartCaptureHooks(const FocusMeterSmartCaptureHooks& hooks);
 
 // The settings dialog (dialogs.cpp), owned by the tool window.
 void FocusMeter_ShowSettingsDialog(plat::Window* owner);

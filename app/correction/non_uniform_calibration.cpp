@@ -44,8 +44,12 @@ struct NonUniformCalibration {
 };
 NonUniformCalibration gCal;
 
-DistortionCalibrationHooks& Hooks() {
-  static DistortionCalibrationHooks hooks;
+DistortionMeasurementHooks& Measurement() {
+  static DistortionMeasurementHooks hooks;
+  return hooks;
+}
+DistortionLiveOverlayHooks& LiveOverlay() {
+  static DistortionLiveOverlayHooks hooks;
   return hooks;
 }
 
@@ -94,7 +98,7 @@ void Close(bool restartLiveVideo) {
   if (!gCal.open) return;
   if (gCal.restoreMeasurementSettings) gCal.restoreMeasurementSettings();
   gCal.restoreMeasurementSettings = nullptr;
-  if (Hooks().setLiveOverlayKind) Hooks().setLiveOverlayKind(gCal.savedOverlay);
+  if (LiveOverlay().setKind) LiveOverlay().setKind(gCal.savedOverlay);
   if (Acquisition_IsLiveVideoOn()) Acquisition_StopLiveVideo();
   plat::Window* window = gCal.window;
   gCal.window = nullptr;
@@ -105,7 +109,7 @@ void Close(bool restartLiveVideo) {
 
 void Measure(int position) {
   plat::Window* main = App_MainWindow();
-  if (!Hooks().isMarkerToMarkerLightToDark || !Hooks().isMarkerToMarkerLightToDark()) {
+  if (!Measurement().isMarkerToMarkerLightToDark || !Measurement().isMarkerToMarkerLightToDark()) {
     App_MessageBox(main,
                    "The current measurement mode is incorrect.\nPlease select the Marker-to-marker measurement mode\n"
                    "with light-to-dark edge markers.",
@@ -221,15 +225,15 @@ plat::LResult NonUniformWindowProc(plat::Window* window, unsigned message, plat:
       gCal.window = window;
       App_PlaceWindow(window, gCal.placement);
       CreateControls(window);
-      gCal.savedOverlay = Hooks().getLiveOverlayKind ? Hooks().getLiveOverlayKind() : 0;
-      if (Hooks().setLiveOverlayKind) Hooks().setLiveOverlayKind(0);
+      gCal.savedOverlay = LiveOverlay().getKind ? LiveOverlay().getKind() : 0;
+      if (LiveOverlay().setKind) LiveOverlay().setKind(0);
       FillValueBoxes();
       gCal.savedData = DistortionCorrection_Snapshot();
       gCal.savedDataLoaded = DistortionCorrection_Settings().dataLoaded.exchange(0);
       gCal.savedApply = Acquisition_CaptureSettings().distortionOn;
       Acquisition_CaptureSettings().distortionOn = 0;
       gCal.restoreMeasurementSettings =
-          Hooks().saveMeasurementSettings ? Hooks().saveMeasurementSettings() : std::function<void()>();
+          Measurement().saveSettings ? Measurement().saveSettings() : std::function<void()>();
       return 0;
     }
     case plat::kWmCommand: {
@@ -263,18 +267,19 @@ float DistortionCorrection_NonUniformCoefficient(float corner, float centre, flo
   return static_cast<float>((static_cast<double>(corner) / centre - 1.0) / (r * r) / 3.0);
 }
 
-void DistortionCorrection_SetMeasurementHooks(std::function<int()> isMarkerToMarkerLightToDark,
-                                              std::function<std::function<void()>()> saveMeasurementSettings) {
-  App_NoteRegistration("DistortionCorrection_SetMeasurementHooks", static_cast<bool>(isMarkerToMarkerLightToDark));
-  Hooks().isMarkerToMarkerLightToDark = std::move(isMarkerToMarkerLightToDark);
-  Hooks().saveMeasurementSettings = std::move(saveMeasurementSettings);
+void DistortionCorrection_SetMeasurementHooks(DistortionMeasurementHooks hooks) {
+  App_NoteRegistration("DistortionCorrection_SetMeasurementHooks",
+                       static_cast<bool>(hooks.isMarkerToMarkerLightToDark) && static_cast<bool>(hooks.saveSettings));
+  Measurement() = std::move(hooks);
 }
-void DistortionCorrection_SetLiveOverlayHooks(std::function<int()> getKind, std::function<void(int)> setKind) {
-  App_NoteRegistration("DistortionCorrection_SetLiveOverlayHooks", static_cast<bool>(getKind));
-  Hooks().getLiveOverlayKind = std::move(getKind);
-  Hooks().setLiveOverlayKind = std::move(setKind);
+const DistortionMeasurementHooks& DistortionCorrection_MeasurementHooks() { return Measurement(); }
+
+void DistortionCorrection_SetLiveOverlayHooks(DistortionLiveOverlayHooks hooks) {
+  App_NoteRegistration("DistortionCorrection_SetLiveOverlayHooks",
+                       static_cast<bool>(hooks.getKind) && static_cast<bool>(hooks.setKind));
+  LiveOverlay() = std::move(hooks);
 }
-const DistortionCalibrationHooks& DistortionCorrection_CalibrationHooks() { return Hooks(); }
+const DistortionLiveOverlayHooks& DistortionCorrection_LiveOverlayHooks() { return LiveOverlay(); }
 
 void DistortionCorrection_StartNonUniformCalibration(plat::Window* owner) {
   if (gCal.open) return;

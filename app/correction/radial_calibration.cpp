@@ -44,8 +44,8 @@ void SetTexts(const char* first, const char* second) {
 }
 
 void Close() {
-  const DistortionCalibrationHooks& hooks = DistortionCorrection_CalibrationHooks();
-  if (hooks.setLiveOverlayKind) hooks.setLiveOverlayKind(gRadial.savedOverlay);
+  const DistortionLiveOverlayHooks& hooks = DistortionCorrection_LiveOverlayHooks();
+  if (hooks.setKind) hooks.setKind(gRadial.savedOverlay);
   gRadial.open = 0;
   gRadial.measuring = 0;
   if (Acquisition_IsLiveVideoOn()) Acquisition_StopLiveVideo();
@@ -63,8 +63,8 @@ void Cancel() {
 void StartMeasuring() {
   if (gRadial.measuring) return;
   gRadial.measuring = 1;
-  const DistortionCalibrationHooks& hooks = DistortionCorrection_CalibrationHooks();
-  if (hooks.setLiveOverlayKind) hooks.setLiveOverlayKind(0);
+  const DistortionLiveOverlayHooks& hooks = DistortionCorrection_LiveOverlayHooks();
+  if (hooks.setKind) hooks.setKind(0);
   if (Acquisition_IsLiveVideoOn()) Acquisition_StopLiveVideo();
   SetTexts("Measure the inner dimension.", "");
   plat::EnableWindow(plat::GetDlgItem(gRadial.window, kRadialOk), false);
@@ -115,9 +115,9 @@ plat::LResult RadialWindowProc(plat::Window* window, unsigned message, plat::WPa
                                       9, 9.5f, 1.6f);
       DistortionCorrection_AddControl(window, plat::kButtonClass, plat::kBsPushButton | plat::kWsTabStop, kRadialCancel,
                                       "Cancel", 25, 9, 9.5f, 1.6f);
-      const DistortionCalibrationHooks& hooks = DistortionCorrection_CalibrationHooks();
-      gRadial.savedOverlay = hooks.getLiveOverlayKind ? hooks.getLiveOverlayKind() : 0;
-      if (hooks.setLiveOverlayKind) hooks.setLiveOverlayKind(1);  // the crosshair centres the standard
+      const DistortionLiveOverlayHooks& hooks = DistortionCorrection_LiveOverlayHooks();
+      gRadial.savedOverlay = hooks.getKind ? hooks.getKind() : 0;
+      if (hooks.setKind) hooks.setKind(1);  // the crosshair centres the standard
       return 0;
     }
     case plat::kWmCommand:

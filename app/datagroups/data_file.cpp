@@ -17,7 +17,7 @@
 #include "datagroups/program_hooks.h"
 #include "datagroups/prolink.h"
 #include "datagroups/register.h"
-#include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "platform/commondlg.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -78,10 +78,7 @@ bool OpenForMode(const std::string& path, int mode) {
 
 // The Motion Control window's "Output" writes the stage position here.
 void DataFile_RegisterMotionWindowHooks() {
-  MotionControlWindowHooks h = MotionControl_GetWindowHooks();
-  h.isDataFileOpen = &DataFile_IsOpen;
-  h.appendDataFileLine = &DataFile_AppendLine;
-  MotionControl_SetWindowHooks(h);
+  MotionControl_SetWindowDataFileHooks({&DataFile_IsOpen, &DataFile_AppendLine});
 }
 
 std::string DataFile_WithExtension(const std::string& name, int filterIndex) {

@@ -46,6 +46,7 @@ DdeRequestRead DdeServer_ParseRequestLine(const std::string& received, std::stri
 // whether the user is measuring and starts a measurement on the main
 // window, as it registers at start-up. Unregistered, the window only waits
 // for what the user types.
+// Filled by measure (measurement mode).
 struct DdeMeasuringHooks {
   int (*isMeasuring)() = nullptr;
   void (*startMeasuring)(plat::Window* main) = nullptr;
@@ -54,6 +55,7 @@ void DDEServer_SetMeasuringHooks(const DdeMeasuringHooks& hooks);
 // The Extended Quick Save sits above the server: a "QuickSave" request saves
 // the current image through it and answers the path it last wrote, as it
 // registers at start-up. Unregistered, the reply is empty.
+// Filled by toolwindows (the Extended Quick Save).
 struct DdeQuickSaveHooks {
   int (*quickSaveImage)(plat::Window* owner) = nullptr;
   std::string (*lastQuickSavePath)() = nullptr;

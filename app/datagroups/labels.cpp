@@ -49,7 +49,8 @@ std::string DataPack_ComposeStepLabel() {
   StepLabelSettings settings;
   if (!hooks.currentStep || !hooks.currentStep(&name, &number, &settings)) return {};
   int iteration = (hooks.completedIterations ? hooks.completedIterations() : 0) + 1;
-  int point = hooks.currentPointNumber ? hooks.currentPointNumber() : 0;
+  const DataPackStepHooks steps = DataPack_GetStepHooks();
+  int point = steps.currentPointNumber ? steps.currentPointNumber() : 0;
   return DataPack_ComposeStepLabelFrom(settings, name, number, iteration, point);
 }
 

@@ -1,25 +1,35 @@
-// The Program Toolbox's registered functions, read from any thread.
+// The program's registered tables, read from any thread.
 #include "datagroups/program_hooks.h"
 
 #include <atomic>
-#include <mutex>
 
+#include "common/hook_table.h"
 #include "common/msgbox.h"
 #include "common/registration_points.h"
 #include "common/session.h"
 
 namespace app {
 namespace {
-std::mutex gHooksLock;
-DataPackProgramHooks gHooks;
+constinit LockedHookTable<DataPackProgramHooks> gProgram;
+constinit LockedHookTable<DataPackStepHooks> gStep;
 std::atomic<int (*)()> gLastAppliedButton{nullptr};
 }  // namespace
 
 void DataPack_SetProgramHooks(const DataPackProgramHooks& hooks) {
-  App_NoteRegistration("DataPack_SetProgramHooks", hooks.reportStepError && hooks.currentStep && hooks.completedIterations && hooks.currentPointNumber);
-  std::lock_guard guard(gHooksLock);
-  gHooks = hooks;
+  App_NoteRegistration("DataPack_SetProgramHooks", hooks.reportStepError && hooks.currentStep &&
+                                                      hooks.completedIterations && hooks.programFileName &&
+                                                      hooks.currentStepProLink);
+  gProgram.Set(hooks);
 }
+
+DataPackProgramHooks DataPack_GetProgramHooks() { return gProgram.Get(); }
+
+void DataPack_SetStepHooks(const DataPackStepHooks& hooks) {
+  App_NoteRegistration("DataPack_SetStepHooks", hooks.currentPointNumber && hooks.enableDataFileProLinkOptions);
+  gStep.Set(hooks);
+}
+
+DataPackStepHooks DataPack_GetStepHooks() { return gStep.Get(); }
 
 void DataPack_SetSettingsToolboxQuery(int (*lastAppliedButton)()) {
   App_NoteRegistration("DataPack_SetSettingsToolboxQuery", lastAppliedButton != nullptr);
@@ -29,11 +39,6 @@ void DataPack_SetSettingsToolboxQuery(int (*lastAppliedButton)()) {
 int DataPack_LastAppliedSettingsButton() {
   int (*query)() = gLastAppliedButton.load();
   return query != nullptr ? query() : 0;
-}
-
-DataPackProgramHooks DataPack_GetProgramHooks() {
-  std::lock_guard guard(gHooksLock);
-  return gHooks;
 }
 
 void DataPack_ReportStepError(const char* text) {

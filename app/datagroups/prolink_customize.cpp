@@ -68,7 +68,7 @@ bool Apply(plat::Window* d) {
     stored = ProLink_GetTransferOptions();
     stored.mode = work.mode;
     ProLink_SetTransferOptions(stored);
-    if (auto enable = DataPack_GetProgramHooks().enableDataFileProLinkOptions) enable();
+    if (auto enable = DataPack_GetStepHooks().enableDataFileProLinkOptions) enable();
   }
   if (work.unsentAction != stored.unsentAction) {
     if (running) {

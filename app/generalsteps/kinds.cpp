@@ -12,7 +12,7 @@
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
 #include "io/illumination.h"
-#include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "motion/config_file.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
@@ -131,11 +131,8 @@ void GeneralSteps_RegisterKinds() {
   motion.facts = ProgTbxStep_ReadDeviceStepFacts;
   ProgTbx_RegisterStepKind(kStepMotionControl, std::move(motion));
   ProgTbxStep_SetMoveToTarget(ProgTbxStep_MoveToTarget);
-  MotionControlWindowHooks window = MotionControl_GetWindowHooks();
-  window.clearStepLastMoveTargets = ProgTbxStep_ClearLastMoveTargets;
-  window.clearStepAxisMoveState = ProgTbxStep_ClearAxisMoveState;
-  window.endStepMoveThreads = ProgTbxStep_EndMotionCompletionThreads;
-  MotionControl_SetWindowHooks(window);
+  MotionControl_SetWindowStepHooks(
+      {ProgTbxStep_ClearLastMoveTargets, ProgTbxStep_ClearAxisMoveState, ProgTbxStep_EndMotionCompletionThreads});
 
   StepKindEntry jump = Kind(
       "Jump",
@@ -257,10 +254,7 @@ void GeneralSteps_RegisterKinds() {
   ProgTbx_RegisterStepKind(kStepClocking, std::move(clocking));
   Plain<ProgTbxStep_ExecuteUnits>(kStepUnits, "Units", ProgTbxStep_ShowUnitsSettings);
 
-  DataPackProgramHooks data = DataPack_GetProgramHooks();
-  data.currentPointNumber = &ProgTbxStep_GetCurrentPointNumber;
-  data.enableDataFileProLinkOptions = &ProgTbxStep_EnableDataFileProLinkOptions;
-  DataPack_SetProgramHooks(data);
+  DataPack_SetStepHooks({&ProgTbxStep_GetCurrentPointNumber, &ProgTbxStep_EnableDataFileProLinkOptions});
 }
 
 }  // namespace app

@@ -20,6 +20,7 @@ namespace app {
 inline constexpr int kImageBufferCount = 10;
 inline constexpr int kImageBufferAxes = 20;
 
+// Filled by runtime (the Program Toolbox).
 struct ProgramImageHooks {
   ImageBuffer* (*workingImage)() = nullptr;
   void (*setWorkingImage)(ImageBuffer* image) = nullptr;  // takes it; the caller destroyed the old one

@@ -68,10 +68,7 @@ const UnitsListener kCaptions{nullptr,
 }  // namespace
 
 void ProgTbxStep_RegisterImageOverlay() {
-  ApfProgramHooks hooks = APF_GetProgramHooks();
-  hooks.overlayStepResult = &OverlayStepResult;
-  hooks.edgePointCsvStep = &EdgePointCsvStep;
-  APF_SetProgramHooks(hooks);
+  APF_SetOverlayStepHooks({&OverlayStepResult, &EdgePointCsvStep});
   // Registering again (tests do) keeps one entry.
   Units_UnregisterListener(&kCaptions);
   Units_RegisterListener(&kCaptions);

@@ -118,9 +118,7 @@ void ImageSteps_RegisterKinds() {
   capture.run.stop = ProgTbxStep_EndCaptureQuestions;
   capture.needs = CaptureNeeds;
   ProgTbx_RegisterStepKind(kStepImageCapture, std::move(capture));
-  ApfProgramHooks passFail = APF_GetProgramHooks();
-  passFail.captureStep = &CaptureStepForPassFail;
-  APF_SetProgramHooks(passFail);
+  APF_SetCaptureStepHooks({&CaptureStepForPassFail});
   ProgTbxStep_RegisterSmartCapture();
 
   StepKindEntry align = Kind("Align", &ProgTbx_PlainExecutor<ProgTbxStep_ExecuteAlignment>,

@@ -510,9 +510,7 @@ StepPreview ProgTbxStep_SmartCapturePreview() {
 
 void ProgTbxStep_RegisterSmartCapture() {
   // The focus meter draws no ROI of its own while this dialog edits them.
-  FocusMeterProgramHooks hooks = FocusMeter_GetProgramHooks();
-  hooks.isSmartCaptureDialogOpen = &ProgTbxStep_IsSmartCaptureDialogOpen;
-  FocusMeter_SetProgramHooks(hooks);
+  FocusMeter_SetSmartCaptureHooks({&ProgTbxStep_IsSmartCaptureDialogOpen});
 }
 
 namespace {

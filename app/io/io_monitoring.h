@@ -18,6 +18,7 @@ namespace app {
 // What input monitoring and the output conditions ask of the Program
 // Toolbox above them, registered at start-up. Unregistered: no program
 // runs, none has steps, actions do nothing, no verdict.
+// Filled by frame (start-up, for the Program Toolbox).
 struct IOProgramHooks {
   int (*runState)() = nullptr;  // 0 stopped, 1 running, 2 paused
   bool (*programHasSteps)() = nullptr;

@@ -53,8 +53,9 @@ class RemoteLineReader {
 };
 
 // What the commands need of the Program Toolbox, data groups and
-// variables, which sit above this module; filled by the Program Toolbox at
-// start-up (RemoteComm_SetProgramHooks). Every one runs on the GUI thread.
+// variables, which sit above this module, registered at start-up
+// (RemoteComm_SetProgramHooks). Every one runs on the GUI thread.
+// Filled by runtime (the Program Toolbox).
 struct RemoteProgramHooks {
   // Opens the Program Toolbox window when it is closed.
   std::function<void()> openWindow;

@@ -73,17 +73,17 @@ NXR_POINT_2Df CalibrationLocation() {
 
 void Measure_RegisterDistortionCalibrationHooks() {
   DistortionCorrection_SetMeasurementHooks(
-      [] {
-        const MeasurementSettings& s = Measure_Settings();
-        return s.mode == kModeMarkerToMarker && s.marker1Kind == kMarkerLightToDarkEdge &&
-                       s.marker2Kind == kMarkerLightToDarkEdge
-                   ? 1
-                   : 0;
-      },
-      [] {
-        const MeasurementSettings copy = Measure_Settings();
-        return std::function<void()>([copy] { Measure_Settings() = copy; });
-      });
+      {[] {
+         const MeasurementSettings& s = Measure_Settings();
+         return s.mode == kModeMarkerToMarker && s.marker1Kind == kMarkerLightToDarkEdge &&
+                        s.marker2Kind == kMarkerLightToDarkEdge
+                    ? 1
+                    : 0;
+       },
+       [] {
+         const MeasurementSettings copy = Measure_Settings();
+         return std::function<void()>([copy] { Measure_Settings() = copy; });
+       }});
 }
 
 namespace {

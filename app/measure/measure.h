@@ -100,6 +100,7 @@ struct PauseStepFacts {
   int storeNumberInVariable = 0;
   int variableNumber = 1;  // 1-20
 };
+// Filled by generalsteps (the Pause Program step).
 struct PauseStepHooks {
   PauseStepFacts (*pausedStep)() = nullptr;  // read only while the run state is paused
   void (*requestRelease)(int flag) = nullptr;
@@ -112,6 +113,7 @@ void Measure_SetPauseStepHooks(const PauseStepHooks& hooks);
 // groups and stops being active once the settings are edited; the
 // Annotation Toolbox's label tool puts a result left on the image into a
 // label. Unregistered, results carry no tool label and none is placed.
+// Filled by toolwindows (the Measurement and Annotation Toolboxes).
 struct MeasureToolWindowHooks {
   std::u16string (*activeToolLabel)() = nullptr;
   void (*setActiveTool)(unsigned command) = nullptr;  // 10349: none

@@ -36,6 +36,7 @@
 #include "motion/movement_conditions.h"
 #include "motion/settings_dialog.h"
 #include "motion/skew.h"
+#include "motion/tracking_axes.h"
 #include "stagestate/stage_model.h"
 #include "nxr/focus.h"
 #include "operatormode/operatormode.h"
@@ -107,7 +108,7 @@ void Status(const char* text) {
 }
 
 bool ProgramRuns() { return Session_RunState() == kRunRunning; }
-bool AutoAlignRuns() { return MotionControl_WindowHooksOrDefaults().isAutoAlignRunning() != 0; }
+bool AutoAlignRuns() { return MotionControl_WindowOverlayHooks().isAutoAlignRunning() != 0; }
 bool AnyJogRuns() { return MotionControl_IsButtonJogActive() != 0 || Joystick_IsJogActive() != 0; }
 
 // Steps `first` to `last` of the guard sequence every stage command passes
@@ -125,7 +126,7 @@ bool GuardsPass(Window* window, int first = 1, int last = 5, const char* runText
 
 // The cross-section windows of CAD auto pass/fail close before most
 // commands.
-void CloseCrossSectionWindows() { MotionControl_WindowHooksOrDefaults().closeCrossSectionWindows(); }
+void CloseCrossSectionWindows() { MotionControl_WindowCrossSectionHooks().closeWindows(); }
 
 bool PasswordGiven(Window* window, int protectionClass) {
   return SecurityManager_CheckPassword(window, protectionClass) == 1;
@@ -159,13 +160,13 @@ bool OperatorDeniesAxis(int axis) {
 // Before axes are zeroed: each tracking axis among them adds its position
 // to the overlay's stage offset, so the overlay stays on the part.
 void KeepOverlayOnPart(const bool (&zeroing)[kMaxAxes]) {
-  const MotionControlWindowHooks h = MotionControl_WindowHooksOrDefaults();
+  const MotionWindowOverlayHooks h = MotionControl_WindowOverlayHooks();
   const auto zeroes = [&](int axis) { return axis >= 0 && axis < MotionControl_ConfiguredAxisCount() && zeroing[axis]; };
-  const int x = h.overlayStageAxisX(), y = h.overlayStageAxisY();
+  const int x = MotionControl_GetOverlayTrackingAxisX(), y = MotionControl_GetOverlayTrackingAxisY();
   const bool alongX = zeroes(x), alongY = zeroes(y);
-  if (alongX && alongY) h.addOverlayStageOffset(MotionControl_GetAxisPosition(x), MotionControl_GetAxisPosition(y));
-  else if (alongX) h.addOverlayStageOffsetX(MotionControl_GetAxisPosition(x));
-  else if (alongY) h.addOverlayStageOffsetY(MotionControl_GetAxisPosition(y));
+  if (alongX && alongY) h.addStageOffset(MotionControl_GetAxisPosition(x), MotionControl_GetAxisPosition(y));
+  else if (alongX) h.addStageOffsetX(MotionControl_GetAxisPosition(x));
+  else if (alongY) h.addStageOffsetY(MotionControl_GetAxisPosition(y));
 }
 
 void ZeroAllAxes(Window* window) {
@@ -473,32 +474,32 @@ void MotionControl_SetSelectedAxisPositions(Window* owner, const float* values, 
                                             int trackOverlay) {
   float v[kMaxAxes];
   for (int a = 0; a < kMaxAxes; ++a) v[a] = values[a];
-  const MotionControlWindowHooks h = MotionControl_WindowHooksOrDefaults();
-  const int tracking[2] = {h.overlayStageAxisX(), h.overlayStageAxisY()};
+  const MotionWindowOverlayHooks h = MotionControl_WindowOverlayHooks();
+  const int tracking[2] = {MotionControl_GetOverlayTrackingAxisX(), MotionControl_GetOverlayTrackingAxisY()};
   const auto exists = [](int axis) { return axis >= 0 && axis < kMaxAxes; };
   // A tracking axis that is not set keeps its place.
   for (int axis : tracking)
     if (exists(axis) && selected[axis] == 0) v[axis] = MotionControl_GetAxisPosition(axis);
   if (trackOverlay == 1) {
     const auto shift = [&](int axis) { return MotionControl_GetAxisPosition(axis) - v[axis]; };
-    if (exists(tracking[0]) && exists(tracking[1])) h.addOverlayStageOffset(shift(tracking[0]), shift(tracking[1]));
-    else if (exists(tracking[0])) h.addOverlayStageOffsetX(shift(tracking[0]));
-    else if (exists(tracking[1])) h.addOverlayStageOffsetY(shift(tracking[1]));
+    if (exists(tracking[0]) && exists(tracking[1])) h.addStageOffset(shift(tracking[0]), shift(tracking[1]));
+    else if (exists(tracking[0])) h.addStageOffsetX(shift(tracking[0]));
+    else if (exists(tracking[1])) h.addStageOffsetY(shift(tracking[1]));
   }
   for (int a = 0; a < MotionControl_ConfiguredAxisCount(); ++a)
     if (selected[a] != 0) MotionControl_SetAxisPosition(owner, a, v[a], v[1], 1, 0);
 }
 
 void MotionControl_OutputPositions(Window* owner) {
-  const MotionControlWindowHooks h = MotionControl_WindowHooksOrDefaults();
-  if (h.isDataFileOpen() == 0)
+  const MotionWindowDataFileHooks h = MotionControl_WindowDataFileHooks();
+  if (h.isOpen() == 0)
     return Error(owner, "To output the current stage position,\nyou must first open a data file.");
   std::string line;
   for (int a = 0; a < MotionControl_ConfiguredAxisCount(); ++a) {
     if (a > 0) line += ' ';
     line += MotionControl_FormatAxisValue(MotionControl_IsRotaryAxis(a), MotionControl_GetAxisPosition(a));
   }
-  h.appendDataFileLine(owner, line.c_str());
+  h.appendLine(owner, line.c_str());
 }
 
 void MotionControl_RegisterWindowMenus() {

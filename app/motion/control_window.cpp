@@ -29,6 +29,7 @@
 #include "io/output_conditions.h"
 #include "motion/autofocus.h"
 #include "motion/config_file.h"
+#include "motion/control_window_hooks.h"
 #include "motion/control_window_layout.h"
 #include "motion/coordinate_systems.h"
 #include "motion/dc_motor.h"
@@ -554,9 +555,9 @@ void MotionControl_RescaleUnencodedPositions(float linearRatio, float angleRatio
 }
 
 void MotionControl_OnProgramStart() {
-  const MotionControlWindowHooks hooks = MotionControl_GetWindowHooks();
-  if (hooks.clearStepLastMoveTargets) hooks.clearStepLastMoveTargets();
-  if (hooks.clearStepAxisMoveState) hooks.clearStepAxisMoveState();
+  const MotionWindowStepHooks steps = MotionControl_WindowStepHooks();
+  steps.clearLastMoveTargets();
+  steps.clearAxisMoveState();
   MotionControl_ClearAutoFocusAbort();
   if (InputMonitoring_IsStopMotionActive() != 1) {
     MotionControl_ClearDisplacementAbortFlag();
@@ -571,7 +572,7 @@ void MotionControl_OnProgramStart() {
 }
 
 void MotionControl_OnProgramEnd() {
-  if (void (*end)() = MotionControl_GetWindowHooks().endStepMoveThreads) end();
+  MotionControl_WindowStepHooks().endMoveThreads();
   plat::Window* w = S().window.load();
   if (!w) return;
   if (OffWindowThread(w)) plat::PostMessage(w, kMsgProgramEnded, 0, 0);

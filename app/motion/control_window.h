@@ -116,32 +116,6 @@ void MotionControl_OutputPositions(plat::Window* owner);
 void MotionControl_ShowSetDialog(plat::Window* owner);
 void MotionControl_StartZeroOnCenterPoint(plat::Window* owner);
 
-// ---- what the window asks of subsystems above it (control_window_hooks.cpp) --
-
-// Each registrant fills its own fields (get, change, set). Unregistered: no
-// auto-align runs, the overlay follows axes 0 and 1 and keeps no offset, no
-// cross-section window is open, no data file is open, the live overlay is
-// no crosshair (switching does nothing, offset 0), and a program step keeps
-// no move state and has no thread to end.
-struct MotionControlWindowHooks {
-  int (*isAutoAlignRunning)() = nullptr;
-  int (*overlayStageAxisX)() = nullptr;
-  int (*overlayStageAxisY)() = nullptr;
-  void (*addOverlayStageOffsetX)(float d) = nullptr;
-  void (*addOverlayStageOffsetY)(float d) = nullptr;
-  void (*addOverlayStageOffset)(float dx, float dy) = nullptr;
-  void (*closeCrossSectionWindows)() = nullptr;
-  int (*isDataFileOpen)() = nullptr;
-  void (*appendDataFileLine)(plat::Window* owner, const char* line) = nullptr;
-  int (*isLiveOverlayCrosshair)() = nullptr;
-  void (*switchLiveOverlayToCrosshair)() = nullptr;
-  void (*liveOverlayOffset)(float* x, float* y) = nullptr;  // metres
-  void (*clearStepLastMoveTargets)() = nullptr;
-  void (*clearStepAxisMoveState)() = nullptr;
-  // A program's end: the Motion Control steps' completion threads end.
-  void (*endStepMoveThreads)() = nullptr;
-};
-void MotionControl_SetWindowHooks(const MotionControlWindowHooks& hooks);
-MotionControlWindowHooks MotionControl_GetWindowHooks();
+// What the window asks of the folders above it: motion/control_window_hooks.h.
 
 }  // namespace app

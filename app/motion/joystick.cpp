@@ -86,7 +86,7 @@ bool StageDriven() {
 // The silent refusals of a jog start, in order.
 bool JogRefused(int axis) {
   if (Session_RunState() == kRunRunning) return true;
-  if (MotionControl_WindowHooksOrDefaults().isAutoAlignRunning() != 0) return true;
+  if (MotionControl_WindowOverlayHooks().isAutoAlignRunning() != 0) return true;
   if (MotionControl_IsButtonJogActive() != 0) return true;
   if (MotionControl_IsMoving() != 0) return true;
   if (MotionControl_CheckMovementConditions(axis) == 1) return true;
@@ -321,8 +321,6 @@ void Joystick_SetOverlayHooks(const JoystickOverlayHooks& hooks) {
                                                        hooks.joystick2Rotate != nullptr && hooks.button != nullptr);
   gOverlay = hooks;
 }
-
-JoystickOverlayHooks Joystick_GetOverlayHooks() { return gOverlay; }
 
 // ---- messages -----------------------------------------------------------------
 

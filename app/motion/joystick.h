@@ -82,7 +82,7 @@ std::string Joystick_CalibrationText(const JoystickCalibration& joystick1, const
 std::string Joystick_CalibrationPath();
 
 // Where the messages go that move the CAD overlay (it sits above motion).
-// Each registrant fills its own fields (get, change, set); an empty field
+// Filled by cad (the overlay's translation and rotation); an empty field
 // consumes the message and does nothing.
 struct JoystickOverlayHooks {
   void (*moveXY)(plat::LParam lParam) = nullptr;           // joystick 1 X and Y
@@ -92,6 +92,5 @@ struct JoystickOverlayHooks {
   void (*button)(plat::WParam wParam) = nullptr;           // either joystick's buttons
 };
 void Joystick_SetOverlayHooks(const JoystickOverlayHooks& hooks);
-JoystickOverlayHooks Joystick_GetOverlayHooks();
 
 }  // namespace app

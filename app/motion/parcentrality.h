@@ -87,6 +87,7 @@ int MultiMagParcentrality_SelectedMagnification();
 // ---- what the layers above register --------------------------------------------------
 // The CAD overlay's translation (metres), which the correction swaps per
 // magnification. Unregistered: reads 0, 0 and writes nothing.
+// Filled by cad (the overlay's mapping).
 struct ParcentralityOverlayHooks {
   void (*getTranslation)(float* x, float* y) = nullptr;
   void (*setTranslation)(float x, float y) = nullptr;
@@ -95,6 +96,7 @@ void MultiMagParcentrality_SetOverlayHooks(const ParcentralityOverlayHooks& hook
 // The frame: whether start-up has completed, and reloading the start-up
 // image into the current image. Unregistered: start-up counts as
 // completed and nothing is reloaded.
+// Filled by frame (start-up).
 struct ParcentralityFrameHooks {
   int (*isStartupComplete)() = nullptr;
   void (*loadStartupImage)(plat::Window* mainWindow) = nullptr;

@@ -19,6 +19,7 @@ struct ImageBuffer;
 
 namespace app {
 
+// Filled by runtime (the Program Toolbox).
 struct MotionControlProgramHooks {
   int (*checkWatchdog)() = nullptr;
   int (*failOnNonConvergence)() = nullptr;
@@ -33,7 +34,7 @@ struct MotionControlProgramHooks {
   void (*markProgramChanged)() = nullptr;  // the inspection program now has unsaved changes
 };
 void MotionControl_SetProgramHooks(const MotionControlProgramHooks& hooks);
-// What is registered now: each registrant changes only its own fields.
+// What is registered now.
 MotionControlProgramHooks MotionControl_GetProgramHooks();
 
 // The registered hooks, each answering its unregistered default.

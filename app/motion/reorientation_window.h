@@ -12,6 +12,7 @@
 
 namespace app {
 
+// Filled by generalsteps (the Part Reorientation step).
 struct ReorientationHooks {
   void (*get)(float coefficients[6], int* scheme) = nullptr;  // Dx Dy Dz (metres), Rx Ry Rz (radians)
   int (*isOn)() = nullptr;

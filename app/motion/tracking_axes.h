@@ -6,6 +6,7 @@
 
 namespace app {
 
+// Filled by cad (the overlay's mapping).
 struct OverlayTrackingAxisHooks {
   int (*getX)() = nullptr;
   int (*getY)() = nullptr;

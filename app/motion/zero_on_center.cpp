@@ -46,7 +46,7 @@ void TakeMark(Window* dialog, int mark) {
   for (int a = 0; a < axes && a < kMaxAxes; ++a) MotionControl_ReadAxisPosition(dialog, a);
   const float f = Units_GetLinearFactor(Units_GetLinearUnit());
   float ox = 0.0f, oy = 0.0f;
-  MotionControl_WindowHooksOrDefaults().liveOverlayOffset(&ox, &oy);
+  MotionControl_WindowLiveOverlayHooks().offset(&ox, &oy);
   Z().marks[mark][0] = MotionControl_GetAxisPosition(0) - ox * f;
   Z().marks[mark][1] = MotionControl_GetAxisPosition(1) - oy * f;
 }
@@ -114,13 +114,13 @@ void MotionControl_StartZeroOnCenterPoint(Window* owner) {
   ZeroOnCenter& z = Z();
   if (z.active) return;
   z.active = true;  // also while the question is open
-  const MotionControlWindowHooks h = MotionControl_WindowHooksOrDefaults();
-  if (h.isLiveOverlayCrosshair() == 0) {
+  const MotionWindowLiveOverlayHooks h = MotionControl_WindowLiveOverlayHooks();
+  if (h.isCrosshair() == 0) {
     if (plat::DialogBoxParam(App_Instance(), kCrosshairQuestionDialog, owner, &CrosshairQuestionProc, 0) != 1) {
       z.active = false;
       return;
     }
-    h.switchLiveOverlayToCrosshair();
+    h.switchToCrosshair();
   }
   if (!Acquisition_IsLiveVideoOn()) Acquisition_StartLiveVideo();
   z.markCount = 0;

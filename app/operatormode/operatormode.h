@@ -90,6 +90,7 @@ int OperatorMode_Decode(std::string_view bytes, OperatorModePermissions* p, int*
 // What the dialogs and the apply step ask of modules above: the tool
 // windows (null when closed), data-group windows to post to, the number of
 // configured stage axes and an axis's name. Unregistered: none, 0.
+// Filled by frame (start-up, for the tool windows).
 struct OperatorModeHooks {
   std::function<plat::Window*(int window)> window;
   std::function<void(unsigned message)> postToDataGroupWindows;

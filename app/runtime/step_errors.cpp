@@ -187,18 +187,15 @@ void ProgTbx_RegisterRuntimeHooks() {
   images.stagePositions = &ProgTbx_CurrentStagePositions;
   images.reportStepError = &ProgTbx_ReportStepError;
   ImageBuffer_SetProgramHooks(images);
-  DataPackProgramHooks data = DataPack_GetProgramHooks();
+  DataPackProgramHooks data;
   data.reportStepError = &ProgTbx_ReportStepError;
   data.completedIterations = &ProgTbx_GetIterationCount;
   data.currentStep = &CurrentStepFacts;
   data.currentStepProLink = &CurrentStepProLink;
   data.programFileName = [] { return ProgTbx_ProgramFileName(); };
   DataPack_SetProgramHooks(data);
-  FocusMeterProgramHooks focus = FocusMeter_GetProgramHooks();
-  focus.workingImage = &ProgTbx_ProgramImage;
-  focus.reportStepError = &ProgTbx_ReportStepError;
-  FocusMeter_SetProgramHooks(focus);
-  ApfProgramHooks passFail = APF_GetProgramHooks();
+  FocusMeter_SetProgramHooks({&ProgTbx_ProgramImage, &ProgTbx_ReportStepError});
+  ApfProgramHooks passFail;
   passFail.sendVerdict = &SendPassFailVerdict;
   passFail.reportStepError = &ProgTbx_ReportStepError;
   passFail.fireOutputs = [](int passed, const std::any& outputs) {
@@ -206,7 +203,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   };
   APF_SetProgramHooks(passFail);
   DistortionCorrection_SetStepErrorReporter(&ProgTbx_ReportStepError);
-  MotionControlProgramHooks motion = MotionControl_GetProgramHooks();
+  MotionControlProgramHooks motion;
   motion.checkWatchdog = &ProgTbx_CheckWatchdogSignal;
   motion.failOnNonConvergence = [] { return ProgTbx_Options().failOnNonConvergence; };
   motion.reportAxisConvergenceError = &ProgTbx_ReportAxisConvergenceError;

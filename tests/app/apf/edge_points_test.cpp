@@ -48,6 +48,7 @@ class EdgePoints : public EntityTest {
   void SetUp() override {
     EntityTest::SetUp();
     saved = APF_GetProgramHooks();
+    savedStep = APF_GetOverlayStepHooks();
     // Two lines, the first selected with three cross sections of which
     // the first and the last found an edge; the second not selected.
     Lines({{1, 1, 2, 1}, {1, 3, 2, 3}});
@@ -77,11 +78,13 @@ class EdgePoints : public EntityTest {
   }
   void TearDown() override {
     APF_SetProgramHooks(saved);
+    APF_SetOverlayStepHooks(savedStep);
     Session_SetRunState(0);
     EntityTest::TearDown();
   }
 
   ApfProgramHooks saved;
+  ApfOverlayStepHooks savedStep;
   EntityPassFailData* data = nullptr;
 };
 
@@ -178,11 +181,13 @@ ApfEdgePointCsvStep gStep;
 std::vector<std::string> gStepErrors;
 
 TEST_F(EdgePoints, TheCsvFileIsWrittenForARunningCadOverlayStep) {
-  ApfProgramHooks hooks = saved;
-  hooks.edgePointCsvStep = [](ApfEdgePointCsvStep* step) {
+  ApfOverlayStepHooks overlayStep = savedStep;
+  overlayStep.edgePointCsvStep = [](ApfEdgePointCsvStep* step) {
     *step = gStep;
     return 1;
   };
+  APF_SetOverlayStepHooks(overlayStep);
+  ApfProgramHooks hooks = saved;
   hooks.reportStepError = [](const char* text) { gStepErrors.push_back(text); };
   APF_SetProgramHooks(hooks);
   gStepErrors.clear();

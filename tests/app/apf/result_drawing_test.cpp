@@ -31,12 +31,13 @@ class OverallResult : public SectionsTest {
     Step() = {};
     gStepKind = 1;
     saved = APF_GetProgramHooks();
-    ApfProgramHooks hooks;
-    hooks.captureStep = [](ApfCaptureStep* step) {
+    savedCapture = APF_GetCaptureStepHooks();
+    APF_SetCaptureStepHooks({[](ApfCaptureStep* step) {
       step->index = 4, step->kind = gStepKind, step->sendToDataGroup = 1, step->dataGroup = 9;
       step->outputs = 17;
       return 1;
-    };
+    }});
+    ApfProgramHooks hooks;
     hooks.sendVerdict = [](int step, int group, int verdict, int) {
       EXPECT_EQ(step, 4);
       EXPECT_EQ(group, 9);
@@ -53,6 +54,7 @@ class OverallResult : public SectionsTest {
     Session_SetRunState(kRunStopped);
     APF_SetMultiBufferMode(0);
     APF_SetProgramHooks(saved);
+    APF_SetCaptureStepHooks(savedCapture);
     SectionsTest::TearDown();
   }
   // One section at the image's middle; the edge decides its verdict.
@@ -68,6 +70,7 @@ class OverallResult : public SectionsTest {
   }
 
   ApfProgramHooks saved;
+  ApfCaptureStepHooks savedCapture;
 };
 
 TEST(OverallResultPosition, TheCornerTableCentresTheTextAndTakesTopRightForAnUnknownCorner) {

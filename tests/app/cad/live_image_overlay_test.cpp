@@ -9,7 +9,7 @@
 #include "cad_fixture.h"
 #include "correction/distortion_calibration.h"
 #include "imagecmds/imagecmds.h"
-#include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "nxr/drawing.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
@@ -394,25 +394,24 @@ TEST_F(LiveOverlay, TheHooksBelowReachTheOverlay) {
   // The radial calibration turns the crosshair on to centre its standard
   // and puts the kind back when it closes.
   LiveImageOverlay_SetKind(kOverlayBullseye);
-  const DistortionCalibrationHooks& calibration = DistortionCorrection_CalibrationHooks();
-  ASSERT_TRUE(calibration.getLiveOverlayKind && calibration.setLiveOverlayKind);
-  const int saved = calibration.getLiveOverlayKind();
-  calibration.setLiveOverlayKind(1);
+  const DistortionLiveOverlayHooks& calibration = DistortionCorrection_LiveOverlayHooks();
+  ASSERT_TRUE(calibration.getKind && calibration.setKind);
+  const int saved = calibration.getKind();
+  calibration.setKind(1);
   EXPECT_EQ(LiveImageOverlay_GetKind(), kOverlayCrosshair);
-  calibration.setLiveOverlayKind(saved);
+  calibration.setKind(saved);
   EXPECT_EQ(LiveImageOverlay_GetKind(), kOverlayBullseye);
 
   // The zero-on-centre procedure asks for the crosshair and its offset.
-  const MotionControlWindowHooks motion = MotionControl_GetWindowHooks();
-  ASSERT_TRUE(motion.isLiveOverlayCrosshair && motion.switchLiveOverlayToCrosshair && motion.liveOverlayOffset);
-  EXPECT_EQ(motion.isLiveOverlayCrosshair(), 0);
-  motion.switchLiveOverlayToCrosshair();
-  EXPECT_EQ(motion.isLiveOverlayCrosshair(), 1);
+  const MotionWindowLiveOverlayHooks motion = MotionControl_WindowLiveOverlayHooks();
+  EXPECT_EQ(motion.isCrosshair(), 0);
+  motion.switchToCrosshair();
+  EXPECT_EQ(motion.isCrosshair(), 1);
   CadOverlayPlacement p;
   p.translationX = 0.002f, p.translationY = -0.001f;
   DXFOverlay_SetPlacement(p);
   float x = 0, y = 0;
-  motion.liveOverlayOffset(&x, &y);
+  motion.offset(&x, &y);
   EXPECT_EQ(x, 0.002f);
   EXPECT_EQ(y, -0.001f);
 

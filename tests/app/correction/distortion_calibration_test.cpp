@@ -165,11 +165,11 @@ class NonUniformCalibration : public Distortion {
  protected:
   void SetUp() override {
     Distortion::SetUp();
-    DistortionCorrection_SetMeasurementHooks([this] { return modeRight; },
-                                             [this] {
-                                               ++saved;
-                                               return std::function<void()>([this] { ++restored; });
-                                             });
+    DistortionCorrection_SetMeasurementHooks({[this] { return modeRight; },
+                                              [this] {
+                                                ++saved;
+                                                return std::function<void()>([this] { ++restored; });
+                                              }});
   }
   plat::Window* Open() {
     plat::test::Answer("messagebox", plat::kIdYes);
@@ -347,7 +347,7 @@ TEST_F(Distortion, RadialPicksGiveTheModelsCoefficient) {
 
 TEST_F(Distortion, RadialCancelResumesTheCorrectionItPausedAndTheOverlay) {
   static int overlay = 22;
-  DistortionCorrection_SetLiveOverlayHooks([] { return overlay; }, [](int kind) { overlay = kind; });
+  DistortionCorrection_SetLiveOverlayHooks({[] { return overlay; }, [](int kind) { overlay = kind; }});
   DistortionData radial;
   radial.radialCoefficient = 1e-6f;
   Activate(radial);

@@ -103,8 +103,8 @@ class Distortion : public ::testing::Test {
     c.interpolation = 1;
     c.optimiseGrayscale = 0;
     DistortionCorrection_FreePrecomputedData();
-    DistortionCorrection_SetMeasurementHooks({}, {});
-    DistortionCorrection_SetLiveOverlayHooks({}, {});
+    DistortionCorrection_SetMeasurementHooks({});
+    DistortionCorrection_SetLiveOverlayHooks({});
     DistortionCorrection_SetStepErrorReporter(nullptr);
   }
   // Loads data as a read of the file would, with correction switched on.

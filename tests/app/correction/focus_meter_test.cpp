@@ -215,7 +215,7 @@ TEST_F(FocusMeter, WhileAProgramRunsItMeasuresTheWorkingImageAndReportsStepError
   FocusMeter_Toggle();
   gWorking = qntest::Pattern(200, 150, 12);
   gStepErrors.clear();
-  FocusMeter_SetProgramHooks({[] { return gWorking; }, [](const char* text) { gStepErrors.emplace_back(text); }, nullptr});
+  FocusMeter_SetProgramHooks({[] { return gWorking; }, [](const char* text) { gStepErrors.emplace_back(text); }});
   Session_SetRunState(kRunRunning);
   FocusMeter_Update();
   EXPECT_EQ(FocusMeter_GetMetric(), Oracle(gWorking, ROI{0, 149, 199, 0}));

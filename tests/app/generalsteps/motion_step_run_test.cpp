@@ -409,7 +409,7 @@ TEST_F(MotionStep, ASeriesVisitsItsPointsInTurnAndStartsAgainAfterTheLastOrWhenS
       StepLabelSettings label;
       label.customize = 1;
       label.appendPoint = 1;
-      const DataPackProgramHooks hooks = DataPack_GetProgramHooks();
+      const DataPackStepHooks hooks = DataPack_GetStepHooks();
       ASSERT_NE(hooks.currentPointNumber, nullptr);
       const std::string text = DataPack_ComposeStepLabelFrom(label, "Width", 1, 1, hooks.currentPointNumber());
       EXPECT_EQ(text, "Width Pt.#2");

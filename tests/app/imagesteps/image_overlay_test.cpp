@@ -361,7 +361,7 @@ TEST_F(ImageOverlayStep, ASeriesWithAMissingBufferEndsWithTheLivePositionsAndNoM
 }
 
 TEST_F(ImageOverlayStep, TheAutoPassFailReadsTheRunningStepsCsvSettingsAndSendsItsVerdict) {
-  const ApfProgramHooks hooks = APF_GetProgramHooks();
+  const ApfOverlayStepHooks hooks = APF_GetOverlayStepHooks();
   ASSERT_NE(hooks.edgePointCsvStep, nullptr);
   ASSERT_NE(hooks.overlayStepResult, nullptr);
   S().imageOverlayOperationSelector = kIoAutoPassFail;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/registration_points.h"
 #include "correction/focus_meter.h"
 #include "image_step_fixture.h"
 #include "imagesteps/capture.h"
@@ -401,13 +402,12 @@ TEST_F(SmartCaptureDialogTest, TheCaptureDialogsSettingsButtonServesOnlySmartCap
 TEST_F(SmartCaptureDialogTest, TheFocusMeterKeepsBothRegistrationsWhicheverComesFirst) {
   for (int order = 0; order < 2; ++order) {
     FocusMeter_SetProgramHooks({});
+    FocusMeter_SetSmartCaptureHooks({});
     if (order == 0) ProgTbx_RegisterRuntimeHooks();
     ProgTbxStep_RegisterSmartCapture();
     if (order == 1) ProgTbx_RegisterRuntimeHooks();
-    const FocusMeterProgramHooks hooks = FocusMeter_GetProgramHooks();
-    EXPECT_NE(hooks.workingImage, nullptr) << order;
-    EXPECT_NE(hooks.reportStepError, nullptr) << order;
-    EXPECT_EQ(hooks.isSmartCaptureDialogOpen, &ProgTbxStep_IsSmartCaptureDialogOpen) << order;
+    EXPECT_TRUE(App_IsRegistered("FocusMeter_SetProgramHooks")) << order;
+    EXPECT_TRUE(App_IsRegistered("FocusMeter_SetSmartCaptureHooks")) << order;
   }
 }
 

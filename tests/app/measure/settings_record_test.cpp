@@ -84,8 +84,8 @@ TEST_F(UnitsOfModes, KindAndFactorFollowTheMode) {
 TEST(SettingsRecord, DistortionCalibrationChecksTheModeAndRestoresItsCopy) {
   MeasurementSettings& s = Measure_Settings();
   const MeasurementSettings before = s;
-  const DistortionCalibrationHooks& hooks = DistortionCorrection_CalibrationHooks();
-  ASSERT_TRUE(hooks.isMarkerToMarkerLightToDark && hooks.saveMeasurementSettings);
+  const DistortionMeasurementHooks& hooks = DistortionCorrection_MeasurementHooks();
+  ASSERT_TRUE(hooks.isMarkerToMarkerLightToDark && hooks.saveSettings);
   struct Case { int mode, kind1, kind2, right; } cases[] = {
       {kModeMarkerToMarker, 7, 7, 1}, {kModeMarkerToMarker, 7, 6, 0}, {kModePointToPoint, 7, 7, 0}};
   for (const Case& c : cases) {
@@ -93,7 +93,7 @@ TEST(SettingsRecord, DistortionCalibrationChecksTheModeAndRestoresItsCopy) {
     EXPECT_EQ(hooks.isMarkerToMarkerLightToDark(), c.right) << c.mode << " " << c.kind1 << " " << c.kind2;
   }
   s.mode = kModeMarkerToMarker;
-  const auto restore = hooks.saveMeasurementSettings();
+  const auto restore = hooks.saveSettings();
   s.mode = kModePointToPoint;
   restore();
   EXPECT_EQ(s.mode, kModeMarkerToMarker);

@@ -23,6 +23,7 @@
 #include "datagroups/data_file.h"
 #include "frame/resources.h"
 #include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "motion/dispatch.h"
 #include "motion/ids.h"
 #include "motion/motion_control.h"
@@ -87,7 +88,7 @@ class ControlCommands : public ::testing::Test {
     fs::create_directories(root);
     ASSERT_EQ(App_InitFoldersFrom(nullptr, root.string()), 1);
     t::EnableResponder(kDeadlineMs, [](const std::string& m) { ADD_FAILURE() << m; });
-    savedHooks = MotionControl_GetWindowHooks();
+    savedHooks = MotionControl_WindowOverlayHooks();
     MotionControl_SetDefaultStageModel();
     Units_SetUnits(kUnitMillimeter, kAngleDegrees);
     MotionControl_Config().hardwarePresent = 1;
@@ -112,7 +113,7 @@ class ControlCommands : public ::testing::Test {
     MotionControl_EndButtonJogs();
     MotionControl_EndZeroOnCenterPoint();
     MotionControl_SetDriverForTest(nullptr);
-    MotionControl_SetWindowHooks(savedHooks);
+    MotionControl_SetWindowOverlayHooks(savedHooks);
     Session_SetRunState(kRunStopped);
     Session_SetOperatorModeOn(false);
     OperatorMode_MutableState().permissions = {};
@@ -164,9 +165,9 @@ class ControlCommands : public ::testing::Test {
   }
   static void AutoAlign(int running) {
     gAutoAligning.store(running);
-    MotionControlWindowHooks h = MotionControl_GetWindowHooks();
+    MotionWindowOverlayHooks h = MotionControl_WindowOverlayHooks();
     h.isAutoAlignRunning = [] { return gAutoAligning.load(); };
-    MotionControl_SetWindowHooks(h);
+    MotionControl_SetWindowOverlayHooks(h);
   }
   // Protection on with a password; the next prompt is cancelled.
   void RefuseNextPassword() {
@@ -180,7 +181,7 @@ class ControlCommands : public ::testing::Test {
 
   fs::path root;
   RecordingDriver driver;
-  MotionControlWindowHooks savedHooks;
+  MotionWindowOverlayHooks savedHooks;
 };
 
 // The guards of a stage command refuse in their order: a program run, an

@@ -19,6 +19,7 @@
 #include "common/session.h"
 #include "io/output_conditions.h"
 #include "motion/control_window.h"
+#include "motion/control_window_hooks.h"
 #include "motion/ids.h"
 #include "motion/move_workers.h"
 #include "motion/stage_driver.h"
@@ -97,7 +98,7 @@ class Joysticks : public ::testing::Test {
     ::setenv("QN_JOY1", (root / "no-joystick-1").c_str(), 1);
     ::setenv("QN_JOY2", (root / "no-joystick-2").c_str(), 1);
     t::EnableResponder(kDeadlineMs, [](const std::string& m) { ADD_FAILURE() << m; });
-    savedHooks = MotionControl_GetWindowHooks();
+    savedHooks = MotionControl_WindowOverlayHooks();
     MotionControl_SetDefaultStageModel();
     MotionControl_Config().hardwarePresent = 1;
     MotionControl_Config().motorControllerPresent = 1;
@@ -125,7 +126,7 @@ class Joysticks : public ::testing::Test {
     t::Pump();
     plat::DestroyWindow(main);
     MotionControl_SetDriverForTest(nullptr);
-    MotionControl_SetWindowHooks(savedHooks);
+    MotionControl_SetWindowOverlayHooks(savedHooks);
     Joystick_SetOverlayHooks({});
     Session_SetRunState(kRunStopped);
     Session_SetLiveVideoOn(false);
@@ -160,7 +161,7 @@ class Joysticks : public ::testing::Test {
 
   fs::path root;
   JogDriver driver;
-  MotionControlWindowHooks savedHooks;
+  MotionWindowOverlayHooks savedHooks;
   plat::Window* main = nullptr;
 };
 
@@ -255,9 +256,9 @@ TEST_F(Joysticks, EachRefusalLeavesTheHandleIdleWithoutAMessage) {
       {"an auto-align runs",
        [this](bool on) {
          gAligning.store(on ? 1 : 0);
-         MotionControlWindowHooks h = savedHooks;
+         MotionWindowOverlayHooks h = savedHooks;
          h.isAutoAlignRunning = [] { return gAligning.load(); };
-         MotionControl_SetWindowHooks(h);
+         MotionControl_SetWindowOverlayHooks(h);
        }},
       {"a button jog runs",
        [](bool on) {
@@ -361,7 +362,7 @@ TEST_F(Joysticks, WithoutAStageJoystickOneMovesTheOverlayAndJoystickTwoNeedsTheM
   EXPECT_EQ(Move(100, 500), 1);
   EXPECT_TRUE(driver.Jogs().empty());
 
-  JoystickOverlayHooks h = Joystick_GetOverlayHooks();
+  JoystickOverlayHooks h;
   h.moveXY = [](plat::LParam) { ++gOverlayMoves; };
   h.rotate = [](plat::LParam) { ++gOverlayRotations; };
   h.button = [](plat::WParam) { ++gOverlayButtons; };

@@ -19,10 +19,11 @@ TEST_F(RuntimeTest, TheOverallVerdictReachesTheCaptureStepsPassFailGroupAndItsTr
   record.settings.shared.resultTriggers.onFail = {1, 9, 1, 0, 0, 0};
   record.settings.shared.resultTriggers.onPass = {1, 10, 1, 0, 0, 0};
 
+  const ApfCaptureStepHooks capture = APF_GetCaptureStepHooks();
   const ApfProgramHooks hooks = APF_GetProgramHooks();
-  ASSERT_TRUE(hooks.captureStep && hooks.sendVerdict && hooks.fireOutputs);
+  ASSERT_TRUE(capture.captureStep && hooks.sendVerdict && hooks.fireOutputs);
   ApfCaptureStep step;
-  ASSERT_EQ(hooks.captureStep(&step), 1);
+  ASSERT_EQ(capture.captureStep(&step), 1);
   EXPECT_EQ(step.index, 0);
   EXPECT_EQ(step.kind, kStepImageCapture);
   EXPECT_EQ(step.sendToDataGroup, 1);
@@ -45,7 +46,7 @@ TEST_F(RuntimeTest, TheOverallVerdictReachesTheCaptureStepsPassFailGroupAndItsTr
   EXPECT_EQ(ProgTbx_GetResultVariable(10), 0);
 
   MakeProgram(0, kStepImageCapture);  // no step captured anything
-  EXPECT_EQ(hooks.captureStep(&step), 0);
+  EXPECT_EQ(capture.captureStep(&step), 0);
 }
 
 }  // namespace
