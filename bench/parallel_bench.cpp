@@ -58,13 +58,6 @@ struct Context {
     NXR_Initialize();
     benchmark::AddCustomContext("cpu_model", CpuInfo("model name"));
     benchmark::AddCustomContext("vector_extensions", VectorExtensions());
-    __builtin_cpu_init();
-    // The x86-64-v4 level by its features: clang 14 does not know the level's name here.
-    const bool v4 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                    __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-    benchmark::AddCustomContext("nxr_clone", v4                               ? "AVX-512 (x86-64-v4)"
-                                             : __builtin_cpu_supports("avx2") ? "AVX2"
-                                                                              : "baseline");
     benchmark::AddCustomContext("opencv_simd", cv::getCPUFeaturesLine());
   }
 };

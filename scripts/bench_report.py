@@ -184,7 +184,7 @@ def round_goals(runs_data, parallel_runs):
         chain = read[id(chain_runs[-1])]["BM_NxrLiveChain/4"][0]
         rows.append(f"| live-video chain, four threads | — | {chain:.2f} ms | | | under {GOAL_ROUND_CHAIN_MS:.0f} ms "
                     f"| {'met' if chain < GOAL_ROUND_CHAIN_MS else 'not met'} | {run_text(chain_runs[-1])}, "
-                    f"{chain_runs[-1]['context'].get('nxr_clone', '?')} | |")
+                    f"{chain_runs[-1]['context'].get('nxr_instruction_set', '?')} | |")
 
     for kernel in ROUND_SPEEDUP_KERNELS:
         judged = []
@@ -265,8 +265,8 @@ def main():
         f"- CPU: {ctx.get('cpu_model', '?')}, {ctx.get('num_cpus', '?')} logical processors at "
         f"{ctx.get('mhz_per_cpu', '?')} MHz",
         f"- Vector extensions: {ctx.get('vector_extensions', '?')}",
-        f"- Widest level of our kernels' clones the processor offers: {ctx.get('nxr_clone', '?')} "
-        "(which clone runs is the loader's choice, see \"Four threads, third speed round\"); "
+        f"- Our kernels' instruction set: {ctx.get('nxr_instruction_set', '?')} (the widest the processor "
+        "offers within `QN_CPU_MAX`); "
         f"OpenCV's SIMD: {ctx.get('opencv_simd', '?')}",
         *loads,
         f"- Times are {'medians of repetitions' if repeated else 'single runs'}"

@@ -14,6 +14,7 @@
 #include "common/placement.h"
 #include "common/session.h"
 #include "nxr/acquisition.h"
+#include "nxr/lifecycle.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -224,6 +225,8 @@ std::intptr_t HardwareInfoProc(Window* dialog, unsigned message, WParam wParam, 
     plat::SetDlgItemText(dialog, kHardwarePixelClock,
                          status == 0 ? plat::FormatC("%.3f %s", clock, "(MHz)")
                                      : plat::FormatC("%s %s", " - - - ", "(MHz)"));
+    // The kernels' instruction set, as QN_CPU_MAX may have capped it.
+    plat::SetDlgItemText(dialog, kHardwareInstructionSet, NXR_GetInstructionSetInUse());
     return 1;
   }
   return message == plat::kWmCommand ? InformationCommand(dialog, plat::LoWord(wParam), gHardwarePlacement) : 0;
@@ -713,12 +716,14 @@ void Acquisition_RegisterTemplates() {
   }
   RegisterDialogTemplate(
       kHardwareInfoDialog,
-      ModalDialogTemplate("Acquisition Hardware Info.:", 260, 80,
+      ModalDialogTemplate("Acquisition Hardware Info.:", 260, 94,
                           {LeftText(-1, "Acquisition Hardware:", 7, 8, 100, 10), LeftText(kHardwareName, "", 110, 8, 143, 10),
                            LeftText(-1, "Device Name:", 7, 22, 100, 10), LeftText(kHardwareDeviceName, "", 110, 22, 143, 10),
                            LeftText(-1, "Camera Pixel Clock Frequency:", 7, 36, 100, 10),
-                           LeftText(kHardwarePixelClock, "", 110, 36, 143, 10), DefaultButton(kIdOk, "OK", 7, 58, 50, 14),
-                           PushButton(kCsHelp, "Help", 63, 58, 50, 14)}));
+                           LeftText(kHardwarePixelClock, "", 110, 36, 143, 10),
+                           LeftText(-1, "Image Processing Instructions:", 7, 50, 100, 10),
+                           LeftText(kHardwareInstructionSet, "", 110, 50, 143, 10), DefaultButton(kIdOk, "OK", 7, 72, 50, 14),
+                           PushButton(kCsHelp, "Help", 63, 72, 50, 14)}));
   RegisterDialogTemplate(
       kComputationDialog,
       ModalDialogTemplate("Processor info. / Computation Settings:", 220, 70,

@@ -57,6 +57,7 @@ inline constexpr int kFormatFileLine2 = 123;
 inline constexpr int kHardwareName = 14697;
 inline constexpr int kHardwarePixelClock = 14699;
 inline constexpr int kHardwareDeviceName = 14701;
+inline constexpr int kHardwareInstructionSet = 14705;
 inline constexpr int kPhysicalProcessors = 14312;
 inline constexpr int kVirtualProcessors = 14314;
 // "ImageCaptureSettingsGeneralDialogBox"

@@ -238,7 +238,9 @@ int App_Initialize(plat::Window* mainWindow) {
   App_RunningVersion();
   LoadDesktopGeometry();
   if (NXR_Initialize() != 0) {
-    App_MessageBox(mainWindow, "The image library could not be initialized.", "ERROR!", 16);
+    // A refused QN_CPU_MAX is said as the library said it: which value, and the ones it takes.
+    const char* cap = NXR_GetCpuCapError();
+    App_MessageBox(mainWindow, cap ? cap : "The image library could not be initialized.", "ERROR!", 16);
     return 0;
   }
   // Two owners of one overlay row are a fault of the build: said before

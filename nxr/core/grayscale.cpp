@@ -88,9 +88,9 @@ template <class Formula>
 // Gathering every third byte takes byte shuffles, which the x86-64 baseline
 // lacks, so the rows are vectorised only in the wider clones, which round
 // every product and sum as the baseline does and give the same floats.
-NXR_VECTOR_CLONES
-void ConvertRegion(const ImageBuffer& image, int selector, const Region& region, float* out,
-                   std::ptrdiff_t outStride) {
+NXR_VECTOR_KERNEL(void, ConvertRegion, (const ImageBuffer& image, int selector, const Region& region, float* out,
+                  std::ptrdiff_t outStride),
+                  (image, selector, region, out, outStride)) {
   switch (selector) {
     case NXR_GRAY_GREEN: return ConvertRows<Green>(image, region, out, outStride);
     case NXR_GRAY_BLUE: return ConvertRows<Blue>(image, region, out, outStride);

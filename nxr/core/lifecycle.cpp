@@ -9,6 +9,7 @@
 #include <new>
 
 #include "nxr/core/boundary.h"
+#include "nxr/core/cpu_level.h"
 #include "nxr/core/library.h"
 
 namespace nxr {
@@ -105,6 +106,7 @@ using nxr::State;
 int NXR_Initialize() try {
   nxr::LibraryState& s = State();
   if (s.initialized.load() == 1) return NXR_ALREADY_INITIALIZED;
+  if (nxr::CpuCapError()) return NXR_INVALID_CPU_CAP;
   // The steps below already run as initialised: the kernels are made with
   // the library's own array allocators. Their failures are not reported.
   s.initialized = 1;
@@ -114,6 +116,12 @@ int NXR_Initialize() try {
   if (s.setAviSupport) s.setAviSupport(1);
   return NXR_OK;
 } NXR_CATCH_AS_STATUS
+
+const char* NXR_GetInstructionSetInUse() try {
+  return nxr::CpuLevelName(nxr::CpuLevelInUse());
+} NXR_CATCH_AS_NOTHING
+
+const char* NXR_GetCpuCapError() try { return nxr::CpuCapError(); } NXR_CATCH_AS_NOTHING
 
 int NXR_IsLibraryInitialized() try { return nxr::IsInitialized() ? 1 : 0; } NXR_CATCH_AS_STATUS
 

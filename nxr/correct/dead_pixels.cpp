@@ -27,9 +27,9 @@ constexpr int kMinRowsPerBand = 16;
 
 // Marks the pixels of one row with a channel above t (1 dead, 0 good) and
 // returns how many there are.
-NXR_VECTOR_CLONES
-int MarkRow(const std::uint8_t* __restrict pixels, unsigned char* __restrict map, int n,
-            unsigned char t) {
+NXR_VECTOR_KERNEL(int, MarkRow, (const std::uint8_t* __restrict pixels, unsigned char* __restrict map, int n,
+                  unsigned char t),
+                  (pixels, map, n, t)) {
   int dead = 0;
   for (int x = 0; x < n; ++x) {
     const std::uint8_t* p = pixels + 3 * x;

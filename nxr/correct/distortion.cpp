@@ -86,7 +86,6 @@ inline std::uint32_t Bilinear(const std::uint8_t* a, const std::uint8_t* b, cons
 // Written for each channel across the pixels, so that the vector clones do
 // eight or sixteen at once, rounding as one pixel alone would.
 struct BilinearSource;
-NXR_VECTOR_CLONES
 void BilinearRow(const std::uint8_t* src, int stride, const BilinearSource* b, int count,
                  std::uint32_t* words);
 
@@ -102,9 +101,7 @@ using nxr::correct::BilinearPosition;
 
 // The finished words of count pixels from their positions: the bilinear
 // value as BilinearRow makes it (its first channel in all three when grey),
-// or fillWord outside; the words of nxr::correct::PositionRowAvx2. A clone
-// is called from this file only: another one would not reach the clones.
-NXR_VECTOR_CLONES
+// or fillWord outside; the words of nxr::correct::PositionRowAvx2.
 void PositionRow(const std::uint8_t* src, int stride, int width, int height,
                  const BilinearPosition* positions, int count, std::uint32_t fillWord, bool grey,
                  std::uint32_t* __restrict words);
@@ -196,9 +193,9 @@ void MapRadial(DistortionStructure& s, int x, int y, float k) {
   }
 }
 
-NXR_VECTOR_CLONES
-void BilinearRow(const std::uint8_t* src, int stride, const BilinearSource* b, int count,
-                 std::uint32_t* __restrict words) {
+NXR_VECTOR_KERNEL(void, BilinearRow, (const std::uint8_t* src, int stride, const BilinearSource* b, int count,
+                  std::uint32_t* __restrict words),
+                  (src, stride, b, count, words)) {
   for (int x = 0; x < count; ++x) {
     const int o = b[x].p00 < 0 ? 0 : b[x].p00;
     const std::uint32_t wa = Word(src + o), wb = Word(src + o + 3);
@@ -218,10 +215,10 @@ void BilinearRow(const std::uint8_t* src, int stride, const BilinearSource* b, i
   }
 }
 
-NXR_VECTOR_CLONES
-void PositionRow(const std::uint8_t* src, int stride, int width, int height,
-                 const BilinearPosition* positions, int count, std::uint32_t fillWord, bool grey,
-                 std::uint32_t* __restrict words) {
+NXR_VECTOR_KERNEL(void, PositionRow, (const std::uint8_t* src, int stride, int width, int height,
+                  const BilinearPosition* positions, int count, std::uint32_t fillWord, bool grey,
+                  std::uint32_t* __restrict words),
+                  (src, stride, width, height, positions, count, fillWord, grey, words)) {
   // Written without branches so that the clones vectorise it. A stored
   // position is either inside, where truncation is the floor, or (-1, -1),
   // whose word is not used and whose corner is moved to the first pixel.
@@ -254,20 +251,15 @@ void PositionRow(const std::uint8_t* src, int stride, int width, int height,
   }
 }
 
-// Whether the position rows go through the AVX2 kernel: where the clones
-// would run their AVX2 version, whose loads of each pixel's corners the
-// compiler makes one lane at a time. Where the processor has the AVX-512
-// level its clone runs, as the live-video chain was measured on such
-// processors.
-bool PositionRowsByAvx2() {
-  const bool v4 = nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw() &&
-                  __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-  return nxr::CpuHasAvx2() && !v4;
-}
+// Whether the position rows go through the AVX2 kernel: where the vector
+// kernels would run their AVX2 version, whose loads of each pixel's corners
+// the compiler makes one lane at a time. At the AVX-512 level its own
+// version runs, as the live-video chain was measured on such processors.
+bool PositionRowsByAvx2() { return nxr::CpuLevelInUse() == nxr::CpuLevel::kAvx2; }
 
 // The low three bytes of each word as one pixel of a row.
-NXR_VECTOR_CLONES
-void PackRow(const std::uint32_t* words, int count, std::uint8_t* __restrict out) {
+NXR_VECTOR_KERNEL(void, PackRow, (const std::uint32_t* words, int count, std::uint8_t* __restrict out),
+                  (words, count, out)) {
   for (int x = 0; x < count; ++x) {
     out[3 * x] = static_cast<std::uint8_t>(words[x]);
     out[3 * x + 1] = static_cast<std::uint8_t>(words[x] >> 8);

@@ -36,8 +36,8 @@ void ClearSpan(const GradientPlanes& out, std::size_t at, std::size_t count) {
 // The largest of each block of kGradientBlockColumns samples of a row. No
 // magnitude is NaN, so the lanes' maxima give each block's maximum whatever
 // order they are taken in.
-NXR_VECTOR_CLONES
-void RowBlockMaxima(const float* row, int width, float* out) {
+NXR_VECTOR_KERNEL(void, RowBlockMaxima, (const float* row, int width, float* out),
+                  (row, width, out)) {
   typedef float Lanes8 __attribute__((vector_size(32)));
   static_assert(kGradientBlockColumns % 8 == 0);
   for (int first = 0; first < width; first += kGradientBlockColumns) {
@@ -133,9 +133,9 @@ template <SobelKind kind>
   }
 }
 
-NXR_VECTOR_CLONES
-void SobelMagnitudeRow(SobelKind kind, const float* down, const float* mid, const float* up,
-                       float* magnitude, int first, int last) {
+NXR_VECTOR_KERNEL(void, SobelMagnitudeRow, (SobelKind kind, const float* down, const float* mid, const float* up,
+                  float* magnitude, int first, int last),
+                  (kind, down, mid, up, magnitude, first, last)) {
   switch (kind) {
     case SobelKind::kBoth: return SobelMagnitudeLoop<SobelKind::kBoth>(down, mid, up, magnitude, first, last);
     case SobelKind::kHorizontal:
@@ -194,9 +194,9 @@ inline float CorrelateWindow(const std::array<const float*, kGradientKernelSize>
 // magnitude squares every sum. So every output takes the other six terms
 // of each sum in CorrelateWindow's order and then the same formula, and
 // has the bits of the scalar path.
-NXR_VECTOR_CLONES
-void KernelMagnitudeRow(const std::array<const float*, kGradientKernelSize>& window,
-                        const KernelCoefficients& k, float* __restrict magnitude, int first, int last) {
+NXR_VECTOR_KERNEL(void, KernelMagnitudeRow, (const std::array<const float*, kGradientKernelSize>& window,
+                  const KernelCoefficients& k, float* __restrict magnitude, int first, int last),
+                  (window, k, magnitude, first, last)) {
   static_assert(kGradientKernelSize == 3);
   const float* __restrict down = window[0];
   const float* __restrict mid = window[1];
@@ -403,8 +403,8 @@ template <SobelKind kind>
   }
 }
 
-NXR_VECTOR_CLONES
-void QuantiseLoop(const float* grey, int width, std::int16_t* out) {
+NXR_VECTOR_KERNEL(void, QuantiseLoop, (const float* grey, int width, std::int16_t* out),
+                  (grey, width, out)) {
   for (int x = 0; x < width; ++x)
     out[x] = static_cast<std::int16_t>(std::nearbyint(grey[x] * static_cast<float>(kQuantisedGreyScale)));
 }

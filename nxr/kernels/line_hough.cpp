@@ -18,10 +18,10 @@ constexpr std::size_t kChunk = 2048;
 // of them into *low and *high. Each clone works across samples and keeps
 // every sample's operations in source order, so all give the rows a
 // sample-by-sample loop gives.
-NXR_VECTOR_CLONES
-void RowsAtAngle(const float* __restrict xs, const float* __restrict ys, std::size_t n, float sine,
-                 float cosine, float rowMin, float rowStep, int lastRow, int* __restrict rows, int* low,
-                 int* high) {
+NXR_VECTOR_KERNEL(void, RowsAtAngle, (const float* __restrict xs, const float* __restrict ys, std::size_t n,
+                  float sine, float cosine, float rowMin, float rowStep, int lastRow, int* __restrict rows, int* low,
+                  int* high),
+                  (xs, ys, n, sine, cosine, rowMin, rowStep, lastRow, rows, low, high)) {
   int lo = lastRow, hi = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const float rho = ys[i] * sine + xs[i] * cosine;
@@ -36,8 +36,8 @@ void RowsAtAngle(const float* __restrict xs, const float* __restrict ys, std::si
 }
 
 // The largest count of rows low .. high.
-NXR_VECTOR_CLONES
-int LargestCount(const int* column, int low, int high) {
+NXR_VECTOR_KERNEL(int, LargestCount, (const int* column, int low, int high),
+                  (column, low, high)) {
   int largest = 0;
   for (int i = low; i <= high; ++i) largest = std::max(largest, column[i]);
   return largest;

@@ -191,13 +191,15 @@ template <int Sign>
   return xr != re;
 }
 
-NXR_VECTOR_CLONES bool ForwardPasses(const Plan& plan, float* re, float* im, float* workRe,
-                                     float* workIm, std::size_t batch) {
+NXR_VECTOR_KERNEL(bool, ForwardPasses, (const Plan& plan, float* re, float* im, float* workRe, float* workIm,
+                  std::size_t batch),
+                  (plan, re, im, workRe, workIm, batch)) {
   return Passes<1>(plan, re, im, workRe, workIm, batch);
 }
 
-NXR_VECTOR_CLONES bool BackwardPasses(const Plan& plan, float* re, float* im, float* workRe,
-                                      float* workIm, std::size_t batch) {
+NXR_VECTOR_KERNEL(bool, BackwardPasses, (const Plan& plan, float* re, float* im, float* workRe, float* workIm,
+                  std::size_t batch),
+                  (plan, re, im, workRe, workIm, batch)) {
   return Passes<-1>(plan, re, im, workRe, workIm, batch);
 }
 
@@ -262,8 +264,8 @@ typedef float Quad __attribute__((vector_size(16)));
 
 }  // namespace
 
-NXR_VECTOR_CLONES void Transpose(const float* __restrict in, float* __restrict out, int rows,
-                                 int cols) {
+NXR_VECTOR_KERNEL(void, Transpose, (const float* __restrict in, float* __restrict out, int rows, int cols),
+                  (in, out, rows, cols)) {
   constexpr int kBlock = 16;
   const bool quads = rows % 4 == 0 && cols % 4 == 0;
   for (int r0 = 0; r0 < rows; r0 += kBlock) {

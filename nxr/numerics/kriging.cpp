@@ -199,8 +199,8 @@ constexpr int kChunk = 16 * kLanes;
 // in float give the bits of the sum accumulated in double and rounded once
 // (a double holds the sum of two float squares closely enough that the
 // second rounding never differs), so the pass runs in float lanes.
-NXR_VECTOR_CLONES void PlanarDistances(const float* xs, const float* ys, int count, float qx, float qy,
-                                       float* h) {
+NXR_VECTOR_KERNEL(void, PlanarDistances, (const float* xs, const float* ys, int count, float qx, float qy, float* h),
+                  (xs, ys, count, qx, qy, h)) {
   for (int k = 0; k < count; ++k) {
     const float dx = xs[k] - qx;
     const float dy = ys[k] - qy;
@@ -211,7 +211,8 @@ NXR_VECTOR_CLONES void PlanarDistances(const float* xs, const float* ys, int cou
 }
 
 // Adds blocks x kLanes covariance-weight products to the partial sums.
-NXR_VECTOR_CLONES void AccumulateBlocks(const float* c, const float* w, int blocks, float* sums) {
+NXR_VECTOR_KERNEL(void, AccumulateBlocks, (const float* c, const float* w, int blocks, float* sums),
+                  (c, w, blocks, sums)) {
   float lanes[kLanes];
   std::copy_n(sums, kLanes, lanes);
   for (int b = 0; b < blocks; ++b, c += kLanes, w += kLanes)

@@ -30,28 +30,28 @@ constexpr int kAhead = 1024;
 
 // The whole-row loops, vectorised for the processor: sums start from the
 // first row, add the others, and are divided as floats.
-NXR_VECTOR_CLONES
-void StartSums(std::uint16_t* __restrict sums, const std::uint8_t* p, int bytes) {
+NXR_VECTOR_KERNEL(void, StartSums, (std::uint16_t* __restrict sums, const std::uint8_t* p, int bytes),
+                  (sums, p, bytes)) {
   for (int i = 0; i < bytes; ++i) sums[i] = p[i];
 }
-NXR_VECTOR_CLONES
-void StartSums(std::uint32_t* __restrict sums, const std::uint8_t* p, int bytes) {
+NXR_VECTOR_KERNEL(void, StartSums, (std::uint32_t* __restrict sums, const std::uint8_t* p, int bytes),
+                  (sums, p, bytes)) {
   for (int i = 0; i < bytes; ++i) sums[i] = p[i];
 }
-NXR_VECTOR_CLONES
-void AddToSums(std::uint16_t* __restrict sums, const std::uint8_t* p, int bytes) {
+NXR_VECTOR_KERNEL(void, AddToSums, (std::uint16_t* __restrict sums, const std::uint8_t* p, int bytes),
+                  (sums, p, bytes)) {
   for (int i = 0; i < bytes; ++i) sums[i] = static_cast<std::uint16_t>(sums[i] + p[i]);
 }
-NXR_VECTOR_CLONES
-void AddToSums(std::uint32_t* __restrict sums, const std::uint8_t* p, int bytes) {
+NXR_VECTOR_KERNEL(void, AddToSums, (std::uint32_t* __restrict sums, const std::uint8_t* p, int bytes),
+                  (sums, p, bytes)) {
   for (int i = 0; i < bytes; ++i) sums[i] += p[i];
 }
-NXR_VECTOR_CLONES
-void DivideSums(const std::uint16_t* sums, std::uint8_t* __restrict out, int bytes, float n) {
+NXR_VECTOR_KERNEL(void, DivideSums, (const std::uint16_t* sums, std::uint8_t* __restrict out, int bytes, float n),
+                  (sums, out, bytes, n)) {
   for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(static_cast<float>(sums[i]) / n);
 }
-NXR_VECTOR_CLONES
-void DivideSums(const std::uint32_t* sums, std::uint8_t* __restrict out, int bytes, float n) {
+NXR_VECTOR_KERNEL(void, DivideSums, (const std::uint32_t* sums, std::uint8_t* __restrict out, int bytes, float n),
+                  (sums, out, bytes, n)) {
   for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(static_cast<float>(sums[i]) / n);
 }
 

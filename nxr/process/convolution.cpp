@@ -66,9 +66,9 @@ template <int N>
   }
 }
 
-NXR_VECTOR_CLONES
-void ConvolveChannelRow(const float* const* rows, const float* weights, int n, int count,
-                        std::uint8_t* out) {
+NXR_VECTOR_KERNEL(void, ConvolveChannelRow, (const float* const* rows, const float* weights, int n, int count,
+                  std::uint8_t* out),
+                  (rows, weights, n, count, out)) {
   switch (n) {
     case 3: return ChannelRow<3>(rows, weights, count, out);
     case 5: return ChannelRow<5>(rows, weights, count, out);
@@ -78,9 +78,9 @@ void ConvolveChannelRow(const float* const* rows, const float* weights, int n, i
 }
 
 // One row of a plane, neighbouring pixels one sample apart.
-NXR_VECTOR_CLONES
-void ConvolvePlaneRow(const float* const* rows, const float* weights, int n, int count,
-                      float* out) {
+NXR_VECTOR_KERNEL(void, ConvolvePlaneRow, (const float* const* rows, const float* weights, int n, int count,
+                  float* out),
+                  (rows, weights, n, count, out)) {
   switch (n) {
     case 3: return CorrelateChunk<3, 1>(rows, weights, count, out);
     case 5: return CorrelateChunk<5, 1>(rows, weights, count, out);
@@ -89,8 +89,8 @@ void ConvolvePlaneRow(const float* const* rows, const float* weights, int n, int
   }
 }
 
-NXR_VECTOR_CLONES
-void ToFloats(const std::uint8_t* __restrict in, int count, float* __restrict out) {
+NXR_VECTOR_KERNEL(void, ToFloats, (const std::uint8_t* __restrict in, int count, float* __restrict out),
+                  (in, count, out)) {
   for (int i = 0; i < count; ++i) out[i] = in[i];
 }
 

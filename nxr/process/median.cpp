@@ -180,14 +180,14 @@ inline __mmask16 FirstLanes(int left) {
   return Min16(Min16(topMid, medianTop), cross);
 }
 
-NXR_VECTOR_CLONES
-void SelectSixthOfKeys(const std::int32_t* rowBelow, const std::int32_t* row, const std::int32_t* rowAbove,
-                       int x0, int count, std::uint8_t* place) {
+NXR_VECTOR_KERNEL(void, SelectSixthOfKeys, (const std::int32_t* rowBelow, const std::int32_t* row,
+                  const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place),
+                  (rowBelow, row, rowAbove, x0, count, place)) {
   SelectSixth(rowBelow, row, rowAbove, x0, count, place);
 }
 
-NXR_VECTOR_CLONES
-void KeysOf(const float* luminance, int count, std::int32_t* keys) {
+NXR_VECTOR_KERNEL(void, KeysOf, (const float* luminance, int count, std::int32_t* keys),
+                  (luminance, count, keys)) {
   for (int x = 0; x < count; ++x) keys[x] = Rank(luminance[x]) << 4;
 }
 
@@ -279,8 +279,8 @@ template <std::size_t... e>
 
 // A row of keys (PackRow*) given five bits of place instead of four, in
 // place: each of the 25 windows that read a key then only adds its place.
-NXR_VECTOR_CLONES
-void KeysOverFiveBits(std::int32_t* row, int count) {
+NXR_VECTOR_KERNEL(void, KeysOverFiveBits, (std::int32_t* row, int count),
+                  (row, count)) {
   for (int x = 0; x < count; ++x) row[x] <<= 1;
 }
 
@@ -288,8 +288,8 @@ void KeysOverFiveBits(std::int32_t* row, int count) {
 // rows from the lower one, each left to right) of the fourteenth-smallest
 // luminance of each 5 x 5 window, from the five rows of keys
 // (KeysOverFiveBits) from two below to two above.
-NXR_VECTOR_CLONES
-void SelectFourteenth(const std::int32_t* const* rows, int x0, int count, std::uint8_t* place) {
+NXR_VECTOR_KERNEL(void, SelectFourteenth, (const std::int32_t* const* rows, int x0, int count, std::uint8_t* place),
+                  (rows, x0, count, place)) {
   for (int j = 0; j < count; j += kLanes) {
     const int lanes = std::min(kLanes, count - j);
     Keys8 v[kWindow25];

@@ -130,9 +130,9 @@ template <class Visit>
 
 // The magnitudes above tau along the segment, summed in float in sample
 // order: the sum that location's extents compare.
-NXR_VECTOR_CLONES
-float SumEdgeMagnitudeAlongSegment(const Planes& planes, int x1, int y1, int x2, int y2,
-                                   float tau) {
+NXR_VECTOR_KERNEL(float, SumEdgeMagnitudeAlongSegment, (const Planes& planes, int x1, int y1, int x2, int y2,
+                  float tau),
+                  (planes, x1, y1, x2, y2, tau)) {
   const int n = SegmentSamples(x1, y1, x2, y2);
   if (n <= 1) return 0.0f;
   planes.MakeMagnitudes(x1, x2, y1, y2);
@@ -168,8 +168,8 @@ inline double EdgeTerm(float m, float tau) { return m > tau ? static_cast<double
 
 }  // namespace
 
-NXR_VECTOR_CLONES
-double EdgeMagnitudeSumPlain(const float* samples, std::ptrdiff_t stride, int count, float tau) {
+NXR_VECTOR_KERNEL(double, EdgeMagnitudeSumPlain, (const float* samples, std::ptrdiff_t stride, int count, float tau),
+                  (samples, stride, count, tau)) {
   double sums[kInterleavedSums] = {};
   int k = 0;
   for (; k + kInterleavedSums <= count; k += kInterleavedSums)
@@ -207,8 +207,9 @@ double EdgeMagnitudeSumPlain(const float* samples, std::ptrdiff_t stride, int co
 
 namespace {
 
-NXR_VECTOR_CLONES
-AnyOrderSum SumEdgeMagnitudeAnyOrder(const Planes& planes, int x1, int y1, int x2, int y2, float tau) {
+NXR_VECTOR_KERNEL(AnyOrderSum, SumEdgeMagnitudeAnyOrder, (const Planes& planes, int x1, int y1, int x2, int y2,
+                  float tau),
+                  (planes, x1, y1, x2, y2, tau)) {
   const int n = SegmentSamples(x1, y1, x2, y2);
   if (n <= 1) return {0.0, 0};
   planes.MakeMagnitudes(x1, x2, y1, y2);
@@ -398,8 +399,8 @@ void PrefetchRowAbove(const float* grey, const Planes& planes, const nxr::GridRe
 
 }  // namespace
 
-NXR_VECTOR_CLONES
-std::uint64_t StrongColumnsPlain(const float* row, int first, int last, float tau) {
+NXR_VECTOR_KERNEL(std::uint64_t, StrongColumnsPlain, (const float* row, int first, int last, float tau),
+                  (row, first, last, tau)) {
   static_assert(nxr::kGradientBlockColumns == 64);
   alignas(16) std::uint8_t flags[nxr::kGradientBlockColumns];
   const int count = last - first + 1;
@@ -818,9 +819,9 @@ template <int op>
   }
 }
 
-NXR_VECTOR_CLONES
-void GuessBinsRow(const float* down, const float* mid, const float* up, int first, int last, int op,
-                  float binWidth, int* out) {
+NXR_VECTOR_KERNEL(void, GuessBinsRow, (const float* down, const float* mid, const float* up, int first, int last,
+                  int op, float binWidth, int* out),
+                  (down, mid, up, first, last, op, binWidth, out)) {
   if (op == 2) return GuessBins<2>(down, mid, up, first, last, binWidth, out);
   if (op == 3) return GuessBins<3>(down, mid, up, first, last, binWidth, out);
   GuessBins<0>(down, mid, up, first, last, binWidth, out);

@@ -71,7 +71,8 @@ struct LineSampling {
   }
 };
 
-NXR_VECTOR_CLONES void SampleNearest(const LineSampling& s, float* out) {
+NXR_VECTOR_KERNEL(void, SampleNearest, (const LineSampling& s, float* out),
+                  (s, out)) {
   for (int k = 0; k < s.n; ++k) {
     float x, y;
     s.At(k, &x, &y);
@@ -83,7 +84,8 @@ NXR_VECTOR_CLONES void SampleNearest(const LineSampling& s, float* out) {
 
 // Samples whose 2 x 2 neighbourhood leaves the plane keep their value; they
 // read the plane's first pixels instead, and the result is dropped.
-NXR_VECTOR_CLONES void SampleBilinear(const LineSampling& s, float* out) {
+NXR_VECTOR_KERNEL(void, SampleBilinear, (const LineSampling& s, float* out),
+                  (s, out)) {
   const float lastX = static_cast<float>(s.width - 1), lastY = static_cast<float>(s.height - 1);
   for (int k = 0; k < s.n; ++k) {
     float x, y;

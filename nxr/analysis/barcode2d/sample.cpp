@@ -159,9 +159,9 @@ class LineRuns {
 // most uniform. run carries over between lines and between the two scans.
 // Where the processor has AVX-512, the colours of sixteen points are read
 // at a time.
-NXR_VECTOR_CLONES
-int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, float& run,
-             EdgeScan* best) {
+NXR_VECTOR_KERNEL(int, ScanEdge, (const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, float& run,
+                  EdgeScan* best),
+                  (plane, a, toward, far, farToward, run, best)) {
   const float length = Length(toward - a);
   Vec inward, farInward;
   if (!Unit(toward - a, &inward)) return NXR_2DBARCODE_NOT_LOCATED;
@@ -299,9 +299,9 @@ constexpr int kMostSixteenHalf = 3;
 // the work, so the wider clones use their rounding instruction, and small
 // windows are voted on sixteen modules at a time where the processor
 // allows.
-NXR_VECTOR_CLONES
-int VoteModules(const Plane& plane, const CornerModules& m, float hp, float vp, int half,
-                float darkFraction, int rows, int columns, unsigned char* grid) {
+NXR_VECTOR_KERNEL(int, VoteModules, (const Plane& plane, const CornerModules& m, float hp, float vp, int half,
+                  float darkFraction, int rows, int columns, unsigned char* grid),
+                  (plane, m, hp, vp, half, darkFraction, rows, columns, grid)) {
   // The gather's indices are 32-bit.
   const bool sixteen = CpuHasAvx512F() && half <= kMostSixteenHalf &&
                        plane.LevelCount() <= static_cast<std::size_t>(INT32_MAX);

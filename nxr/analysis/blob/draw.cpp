@@ -72,7 +72,8 @@ class Painter {
 // values[first]: sixteen values a test while they agree, so that long runs
 // of background or of one object cost little more than their reading (one
 // register of labels a test in the wider clones).
-NXR_VECTOR_CLONES int SameRunEnd(const std::int32_t* values, int first, int end) {
+NXR_VECTOR_KERNEL(int, SameRunEnd, (const std::int32_t* values, int first, int end),
+                  (values, first, end)) {
   const std::int32_t v = values[first];
   int x = first + 1;
   for (; x + 16 <= end; x += 16) {

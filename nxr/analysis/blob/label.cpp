@@ -103,9 +103,9 @@ void ResetLabels(BlobAnalysisStructure& blob, const ImageBuffer& image,
 }
 
 // In-band marks (1 in band, 0 not) of n values.
-NXR_VECTOR_CLONES
-void MarkInBand(const float* __restrict values, int n, float lower, float upper,
-                std::uint8_t* __restrict mask) {
+NXR_VECTOR_KERNEL(void, MarkInBand, (const float* __restrict values, int n, float lower, float upper,
+                  std::uint8_t* __restrict mask),
+                  (values, n, lower, upper, mask)) {
   // Both comparisons always made, so that they vectorise.
   for (int x = 0; x < n; ++x) mask[x] = (values[x] >= lower) & (values[x] <= upper);
 }

@@ -38,9 +38,9 @@ constexpr float kDiagonal = 0.35355339f;
 // apply), each written stride floats after the one before from terms on,
 // and its boundary mark; background pixels get terms and marks of 0. A
 // pixel is a run's end where its side neighbour has another label.
-NXR_VECTOR_CLONES
-void OutlineTerms(const std::int32_t* __restrict row, int width, int n, int stride, float g, float ga,
-                  float ha, float* __restrict terms, std::int32_t* __restrict mark) {
+NXR_VECTOR_KERNEL(void, OutlineTerms, (const std::int32_t* __restrict row, int width, int n, int stride, float g,
+                  float ga, float ha, float* __restrict terms, std::int32_t* __restrict mark),
+                  (row, width, n, stride, g, ga, ha, terms, mark)) {
   const std::int32_t* __restrict above = row + width;
   const std::int32_t* __restrict below = row - width;
   for (int x = 0; x < n; ++x) {

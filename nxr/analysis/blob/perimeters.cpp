@@ -17,9 +17,9 @@ namespace {
 // The largest squared distance from (x, y) to the points from .. end - 1,
 // as the spread computes each (dy * dy + dx * dx in single precision); 0
 // for none.
-NXR_VECTOR_CLONES
-float FarthestSquared(const float* __restrict xs, const float* __restrict ys, float x, float y, std::size_t from,
-                      std::size_t end) {
+NXR_VECTOR_KERNEL(float, FarthestSquared, (const float* __restrict xs, const float* __restrict ys, float x, float y,
+                  std::size_t from, std::size_t end),
+                  (xs, ys, x, y, from, end)) {
   float far = 0.0f;
   for (std::size_t j = from; j < end; ++j) {
     const float dx = xs[j] - x, dy = ys[j] - y;

@@ -91,8 +91,8 @@ struct SpanTotals {
 
 // The totals of count bytes three apart from p. Written for the vector
 // clones: byte shuffles gather every third byte.
-NXR_VECTOR_CLONES
-SpanTotals Span(const std::uint8_t* p, int count) {
+NXR_VECTOR_KERNEL(SpanTotals, Span, (const std::uint8_t* p, int count),
+                  (p, count)) {
   std::uint32_t sum = 0, weighted = 0;
   std::uint8_t minimum = 255, maximum = 0;
   for (int i = 0; i < count; ++i) {

@@ -207,8 +207,8 @@ template <typename V>
   return sums;
 }
 
-NXR_VECTOR_CLONES DirectSums SumDirectlyInLanes(const FourierSearch& search,
-                                                const float* const* origin) {
+NXR_VECTOR_KERNEL(DirectSums, SumDirectlyInLanes, (const FourierSearch& search, const float* const* origin),
+                  (search, origin)) {
   return SumDirectly<DirectLanes>(search, origin);
 }
 
@@ -356,8 +356,9 @@ struct RowTerms {
   const float* corr;
   double shift, samples, weightSum, weightSquares, spread, limit;
 };
-NXR_VECTOR_CLONES void ScoreRow(bool direct, const RowTerms& t, int across, float* __restrict out,
-                                unsigned char* __restrict loose) {
+NXR_VECTOR_KERNEL(void, ScoreRow, (bool direct, const RowTerms& t, int across, float* __restrict out,
+                  unsigned char* __restrict loose),
+                  (direct, t, across, out, loose)) {
   const double* __restrict g0 = t.g0;
   const double* __restrict g1 = t.g1;
   const double* __restrict q0 = t.q0;

@@ -367,7 +367,8 @@ template <typename V>
 
 // Writes the marked placements of one column from out on, with their
 // sub-pixel positions; answers the place after them.
-NXR_VECTOR_CLONES NgcMatch* ListColumn(const ColumnView& v, NgcMatch* out) {
+NXR_VECTOR_KERNEL(NgcMatch*, ListColumn, (const ColumnView& v, NgcMatch* out),
+                  (v, out)) {
   return ListColumnWith<ColumnLanes>(v, out);
 }
 

@@ -4,6 +4,8 @@
 
 #include "nxr/types.h"
 
+// NXR_INVALID_CPU_CAP when the environment's QN_CPU_MAX names no
+// instruction set (NXR_GetCpuCapError says which value).
 NXR_API int NXR_Initialize();
 NXR_API int NXR_IsLibraryInitialized();
 NXR_API int NXR_Shutdown();
@@ -21,6 +23,13 @@ NXR_API int NXR_GetDateString(char* date);
 // Both work without initialisation.
 NXR_API int NXR_SetImageMemoryLimit(long long bytes);
 NXR_API long long NXR_GetImageMemoryLimit(int* status);
+
+// The instruction set the kernels use: "AVX-512", "AVX2" or "portable",
+// the widest the processor offers within QN_CPU_MAX ("avx512", "avx2" or
+// "portable"), which the library reads once as it loads. The message about
+// a refused QN_CPU_MAX, else null. Both work without initialisation.
+NXR_API const char* NXR_GetInstructionSetInUse();
+NXR_API const char* NXR_GetCpuCapError();
 
 // These six work without initialisation.
 NXR_API int NXR_SetTerminateAllCalculationsImmediatelyFlag(int flag);

@@ -46,6 +46,7 @@ enum NxrStatus : int {
   NXR_DIFFERENT_IMAGES = 90,
   NXR_TABLES_NOT_BUILT = 2100,
   NXR_BEZIER_FAILED = 2400,
+  NXR_INVALID_CPU_CAP = 2800,  // QN_CPU_MAX names no instruction set
 };
 
 // Structure-not-present codes of the tool families.

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "acquisition_fixture.h"
+#include "nxr/lifecycle.h"
 #include "support/hostile_files.h"
 #include "support/image_fixtures.h"
 
@@ -416,17 +417,21 @@ TEST_F(Acquisition, HardwareDialogNamesTheDevice) {
     Acquisition_State().deviceType = c.type;
     Acquisition_State().configRead = 1;
     ASSERT_EQ(Acquisition_InitializeDevice(), 1);
-    std::string name, device, clock;
+    std::string name, device, clock, instructions;
     plat::test::OnDialog(kHardwareInfoDialog, [&](plat::Window* dialog) {
       name = plat::test::Text(plat::test::Control(dialog, kHardwareName));
       device = plat::test::Text(plat::test::Control(dialog, kHardwareDeviceName));
       clock = plat::test::Text(plat::test::Control(dialog, kHardwarePixelClock));
+      instructions = plat::test::Text(plat::test::Control(dialog, kHardwareInstructionSet));
       plat::test::Click(plat::test::Control(dialog, plat::kIdOk));
     });
     Acquisition_ShowHardwareInfoDialog();
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(device, c.device);
     EXPECT_EQ(clock, " - - -  (MHz)");
+    // The kernels' instruction set, as the image library chose it.
+    EXPECT_EQ(instructions, NXR_GetInstructionSetInUse());
+    EXPECT_TRUE(instructions == "AVX-512" || instructions == "AVX2" || instructions == "portable") << instructions;
     ShutDown();
   }
 }
