@@ -87,7 +87,10 @@ class MotionToolboxTest : public ::testing::Test {
   void TearDown() override {
     MotionToolbox_Shutdown();
     driver.Release();
-    t::WaitFor([] { return !MotionControl_IsMoving(); }, kDeadlineMs, "moves ended");
+    // A homing's worker clears its flag after its last move: the next test
+    // would otherwise find the stage still homing.
+    t::WaitFor([] { return !MotionControl_IsMoving() && !MotionControl_IsHoming(); }, kDeadlineMs,
+               "moves and homing ended");
     MotionControl_SetDriverForTest(nullptr);
     MotionControl_SetDefaultStageModel();
     Session_SetLiveVideoOn(false);
