@@ -77,6 +77,7 @@ IOProgramHooks InputMonitoringHooks() {
 }  // namespace
 
 void Frame_Register() {
+  Frame_RegisterCommands();
   App_RegisterOperatorModeCommands();
   CCI_SetToolCheckQuery(&QNPS_IsToolCheckInProgress);
   LiveImageOverlay_SetMaterialDrawer([](ImageBuffer* image) { QNPS_DrawMaterial(image); });
