@@ -6,14 +6,13 @@
 #include "settings/ids.h"
 
 namespace app {
-namespace {
 
 // Cross-section windows show values in the units they were opened with.
-const CommandPrelude kCloseBeforeUnits(kCmdUnits, [] {
-  if (APF_IsCrossSectionWindowOpen()) APF_CloseCrossSectionWindows();
-});
-
-}  // namespace
+void APF_RegisterUnitsPrelude() {
+  App_RegisterCommandPrelude(kCmdUnits, [] {
+    if (APF_IsCrossSectionWindowOpen()) APF_CloseCrossSectionWindows();
+  });
+}
 
 // And to the Motion Control window's: its stage commands close them first.
 void APF_RegisterMotionWindowHooks() {

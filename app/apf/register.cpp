@@ -6,6 +6,7 @@
 namespace app {
 
 void Apf_Register() {
+  APF_RegisterUnitsPrelude();
   APF_RegisterMotionWindowHooks();
   APF_RegisterCrossSectionAnalysisRow();
   APF_RegisterCrossSectionReportRow();

@@ -9,6 +9,7 @@ namespace app {
 void Apf_Register();
 
 // What Apf_Register calls, one function per file that registers.
+void APF_RegisterUnitsPrelude();  // apf/commands.cpp
 void APF_RegisterMotionWindowHooks();  // apf/commands.cpp
 void APF_RegisterCrossSectionAnalysisRow();  // apf/cs_analysis.cpp
 void APF_RegisterCrossSectionReportRow();  // apf/cs_report.cpp

@@ -6,6 +6,7 @@
 namespace app {
 
 void Cad_Register() {
+  Cad_RegisterCommands();
   DXFOverlay_RegisterUnitsListener();
   DXFOverlay_RegisterTrackingAxes();
   DXFOverlay_RegisterParcentralityHooks();

@@ -9,6 +9,7 @@ namespace app {
 void Cad_Register();
 
 // What Cad_Register calls, one function per file that registers.
+void Cad_RegisterCommands();  // cad/commands.cpp
 void DXFOverlay_RegisterUnitsListener();  // cad/cad_mapping.cpp
 void DXFOverlay_RegisterTrackingAxes();  // cad/cad_mapping.cpp
 void DXFOverlay_RegisterParcentralityHooks();  // cad/cad_mapping.cpp

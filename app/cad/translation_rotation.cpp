@@ -310,8 +310,6 @@ double DXFOverlay_FullTurn() { return gFullTurn; }
 
 void DXFOverlay_SetTranslationRotationTimersForTest(const TranslationRotationTimers& timers) { gTimers = timers; }
 
-PresetterQueries DXFOverlay_GetPresetterQueries() { return gPresetterQueries; }
-
 void DXFOverlay_SetPresetterQueries(const PresetterQueries& queries) {
   App_NoteRegistration("DXFOverlay_SetPresetterQueries",
                        queries.toolShapeDefined != nullptr && queries.toolCheckInProgress != nullptr);

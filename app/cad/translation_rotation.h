@@ -56,13 +56,12 @@ void DXFOverlay_SetAutoAlignButtons(int enable);
 // What the CAD overlay asks the tool presetter (it sits above this folder):
 // whether a tool shape is its drawing (the rotation controls and modes are
 // disabled then, the entity results not drawn) and whether a tool is being
-// checked (auto-align then runs on the live image). A registrant gets the
-// record, fills its fields and sets it; an unset field answers 0.
+// checked (auto-align then runs on the live image). Filled by the frame
+// (frame/register.cpp), whole; an unset field answers 0.
 struct PresetterQueries {
   int (*toolShapeDefined)() = nullptr;
   int (*toolCheckInProgress)() = nullptr;
 };
-PresetterQueries DXFOverlay_GetPresetterQueries();
 void DXFOverlay_SetPresetterQueries(const PresetterQueries& queries);
 // 1 while the tool presetter has a tool shape as its drawing (through the query).
 int DXFOverlay_IsToolShapeDefined();

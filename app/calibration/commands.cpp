@@ -2,6 +2,7 @@
 #include "calibration/calibration.h"
 #include "calibration/ids.h"
 #include "calibration/laser_calibration.h"
+#include "calibration/register.h"
 #include "common/commands.h"
 
 namespace app {
@@ -10,14 +11,17 @@ namespace {
 // LASER calibration works on live images: it stops live video itself.
 const std::vector<Guard> kLaser = {ProgramStoppedOrPaused, NotAutoFocusing, Password(0), StopsLiveVideo};
 
-const CommandRows kRows({
-    {kCmdOpticalCalibration, kCmdOpticalCalibration, {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing, Password(0)},
-     [](plat::Window*, unsigned) { Calibration_Start(); }},
-    {kCmdLaserHorizontal, kCmdLaserHorizontal, kLaser, [](plat::Window*, unsigned) { LASERCalibration_StartHorizontal(); }},
-    {kCmdLaserVertical, kCmdLaserVertical, kLaser, [](plat::Window*, unsigned) { LASERCalibration_StartVertical(); }},
-    {kCmdLaserAngleCorrection, kCmdLaserAngleCorrection, kLaser,
-     [](plat::Window*, unsigned) { LASERCalibration_StartAngleCorrection(); }},
-});
-
 }  // namespace
+
+void Calibration_RegisterCommands() {
+  App_RegisterCommandRows({
+      {kCmdOpticalCalibration, kCmdOpticalCalibration, {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing, Password(0)},
+       [](plat::Window*, unsigned) { Calibration_Start(); }},
+      {kCmdLaserHorizontal, kCmdLaserHorizontal, kLaser, [](plat::Window*, unsigned) { LASERCalibration_StartHorizontal(); }},
+      {kCmdLaserVertical, kCmdLaserVertical, kLaser, [](plat::Window*, unsigned) { LASERCalibration_StartVertical(); }},
+      {kCmdLaserAngleCorrection, kCmdLaserAngleCorrection, kLaser,
+       [](plat::Window*, unsigned) { LASERCalibration_StartAngleCorrection(); }},
+  });
+}
+
 }  // namespace app

@@ -4,6 +4,7 @@
 namespace app {
 
 void Calibration_Register() {
+  Calibration_RegisterCommands();
   Calibration_RegisterScaleSource();
   LASERCalibration_RegisterOverlayRows();
 }

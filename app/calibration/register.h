@@ -9,6 +9,7 @@ namespace app {
 void Calibration_Register();
 
 // What Calibration_Register calls, one function per file that registers.
+void Calibration_RegisterCommands();  // calibration/commands.cpp
 void Calibration_RegisterScaleSource();  // calibration/calibration.cpp
 void LASERCalibration_RegisterOverlayRows();  // calibration/laser_calibration.cpp
 

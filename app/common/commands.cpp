@@ -1,5 +1,8 @@
 #include "common/commands.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "common/msgbox.h"
 #include "common/session.h"
 
@@ -11,8 +14,8 @@ std::vector<CommandRow>& Rows() {
   return rows;
 }
 
-std::vector<std::pair<unsigned, std::function<void()>>>& Preludes() {
-  static std::vector<std::pair<unsigned, std::function<void()>>> preludes;
+std::vector<std::pair<unsigned, void (*)()>>& Preludes() {
+  static std::vector<std::pair<unsigned, void (*)()>> preludes;
   return preludes;
 }
 
@@ -26,12 +29,20 @@ Guard RefuseWhen(std::function<bool()> when, const char* text) {
   });
 }
 
-CommandRows::CommandRows(std::vector<CommandRow> rows) {
-  for (CommandRow& row : rows) Rows().push_back(std::move(row));
+void App_RegisterCommandRows(std::vector<CommandRow> rows) {
+  for (CommandRow& row : rows) {
+    auto held = std::find_if(Rows().begin(), Rows().end(),
+                             [&](const CommandRow& r) { return r.first == row.first && r.last == row.last; });
+    if (held != Rows().end())
+      *held = std::move(row);
+    else
+      Rows().push_back(std::move(row));
+  }
 }
 
-CommandPrelude::CommandPrelude(unsigned id, std::function<void()> step) {
-  Preludes().emplace_back(id, std::move(step));
+void App_RegisterCommandPrelude(unsigned id, void (*step)()) {
+  const std::pair<unsigned, void (*)()> prelude{id, step};
+  if (std::find(Preludes().begin(), Preludes().end(), prelude) == Preludes().end()) Preludes().push_back(prelude);
 }
 
 void App_RunCommandPreludes(unsigned id) {

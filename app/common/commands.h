@@ -62,19 +62,19 @@ struct CommandRow {
   std::function<void(plat::Window* mainWindow, unsigned id)> action;
 };
 
-// Declared at namespace scope in a subsystem's commands.cpp; adds the rows
-// when the program is loaded.
-struct CommandRows {
-  explicit CommandRows(std::vector<CommandRow> rows);
-};
+// Adds a subsystem's rows; each folder's registration function calls it
+// (from the folder's commands.cpp). A row whose range (`first` and `last`)
+// is already held replaces the held row where it stands, so registering
+// again adds nothing. Rows of different subsystems never overlap
+// (tests/app/structure), so the order of registration decides nothing.
+void App_RegisterCommandRows(std::vector<CommandRow> rows);
 
 // A step a subsystem runs before another subsystem's command, after its
 // guards passed: how a subsystem higher up reacts to a command of one below
 // it that must not know it (the units dialog first closes the CAD
-// cross-section windows, which show values in the old units).
-struct CommandPrelude {
-  CommandPrelude(unsigned id, std::function<void()> step);
-};
+// cross-section windows, which show values in the old units). The same step
+// registered again for the same command is kept once.
+void App_RegisterCommandPrelude(unsigned id, void (*step)());
 
 // Every row of every subsystem.
 const std::vector<CommandRow>& App_CommandRows();

@@ -4,6 +4,7 @@
 namespace app {
 
 void Correction_Register() {
+  Correction_RegisterCommands();
   FocusMeter_RegisterDisplayHooks();
   Correction_RegisterFrameHooks();
   DistortionCorrection_RegisterRadialOverlayRow();

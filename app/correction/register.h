@@ -9,6 +9,7 @@ namespace app {
 void Correction_Register();
 
 // What Correction_Register calls, one function per file that registers.
+void Correction_RegisterCommands();  // correction/commands.cpp
 void FocusMeter_RegisterDisplayHooks();  // correction/focus_meter.cpp
 void Correction_RegisterFrameHooks();  // correction/frame_corrections.cpp
 void DistortionCorrection_RegisterRadialOverlayRow();  // correction/radial_calibration.cpp

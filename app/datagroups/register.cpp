@@ -4,6 +4,7 @@
 namespace app {
 
 void DataGroups_Register() {
+  DataGroups_RegisterCommands();
   DataFile_RegisterMotionWindowHooks();
   DataPack_RegisterDecimalPlacesListener();
   DataPack_RegisterUnitsListener();

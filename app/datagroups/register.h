@@ -9,6 +9,7 @@ namespace app {
 void DataGroups_Register();
 
 // What DataGroups_Register calls, one function per file that registers.
+void DataGroups_RegisterCommands();  // datagroups/commands.cpp
 void DataFile_RegisterMotionWindowHooks();  // datagroups/data_file.cpp
 void DataPack_RegisterDecimalPlacesListener();  // datagroups/decimal_places.cpp
 void DataPack_RegisterUnitsListener();  // datagroups/units_follow.cpp

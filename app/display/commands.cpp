@@ -2,16 +2,17 @@
 #include "common/commands.h"
 #include "display/display.h"
 #include "display/ids.h"
+#include "display/register.h"
 
 namespace app {
-namespace {
 
-const CommandRows kRows({
-    {kCmdFullScreen, kCmdFullScreen, {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing},
-     [](plat::Window*, unsigned) { Display_ShowFullScreen(); }},
-    {kCmdImageDisplaySettings, kCmdImageDisplaySettings, {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing, Password(0)},
-     [](plat::Window*, unsigned) { Display_ShowImageDisplaySettings(); }},
-});
+void Display_RegisterCommands() {
+  App_RegisterCommandRows({
+      {kCmdFullScreen, kCmdFullScreen, {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing},
+       [](plat::Window*, unsigned) { Display_ShowFullScreen(); }},
+      {kCmdImageDisplaySettings, kCmdImageDisplaySettings, {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing, Password(0)},
+       [](plat::Window*, unsigned) { Display_ShowImageDisplaySettings(); }},
+  });
+}
 
-}  // namespace
 }  // namespace app

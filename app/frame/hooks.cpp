@@ -6,13 +6,16 @@
 // none is left empty.
 #include "frame/hooks.h"
 
+#include "acquisition/register.h"
 #include "apf/register.h"
 #include "cad/register.h"
 #include "calibration/register.h"
 #include "correction/register.h"
 #include "datagroups/register.h"
+#include "display/register.h"
 #include "frame/register.h"
 #include "generalsteps/register.h"
+#include "imagecmds/register.h"
 #include "imagesteps/register.h"
 #include "imagetools/register.h"
 #include "io/register.h"
@@ -22,6 +25,9 @@
 #include "operatormode/register.h"
 #include "presetter/register.h"
 #include "runtime/register.h"
+#include "security/register.h"
+#include "settingsdialogs/register.h"
+#include "setupfiles/register.h"
 #include "statusbox/register.h"
 #include "toolwindows/register.h"
 #include "variables/register.h"
@@ -29,11 +35,16 @@
 namespace app {
 
 void App_RegisterHooks() {
+  Security_Register();
   StatusBox_Register();
+  Display_Register();
   OperatorMode_Register();
+  ImageCmds_Register();
   ImageTools_Register();
   Calibration_Register();
+  Acquisition_Register();
   Io_Register();
+  SettingsDialogs_Register();
   Motion_Register();
   Correction_Register();
   Variables_Register();
@@ -47,6 +58,7 @@ void App_RegisterHooks() {
   GeneralSteps_Register();
   ImageSteps_Register();
   Presetter_Register();
+  SetupFiles_Register();
   Frame_Register();
 }
 

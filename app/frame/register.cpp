@@ -77,13 +77,11 @@ IOProgramHooks InputMonitoringHooks() {
 }  // namespace
 
 void Frame_Register() {
+  Frame_RegisterCommands();
   App_RegisterOperatorModeCommands();
   CCI_SetToolCheckQuery(&QNPS_IsToolCheckInProgress);
   LiveImageOverlay_SetMaterialDrawer([](ImageBuffer* image) { QNPS_DrawMaterial(image); });
-  PresetterQueries presetter = DXFOverlay_GetPresetterQueries();
-  presetter.toolShapeDefined = &QNPS_IsToolShapeDefined;
-  presetter.toolCheckInProgress = &QNPS_IsToolCheckInProgress;
-  DXFOverlay_SetPresetterQueries(presetter);
+  DXFOverlay_SetPresetterQueries({&QNPS_IsToolShapeDefined, &QNPS_IsToolCheckInProgress});
   Carryover_RegisterWindow(kCarryMotionControl,
                            {[] { return MotionControl_GetWindow(); },
                             [](plat::Window* main) {

@@ -10,6 +10,7 @@
 #include "imagetools/image_print.h"
 #include "imagetools/magnifier.h"
 #include "imagetools/pixel_viewer.h"
+#include "imagetools/register.h"
 #include "imagetools/vertical_profile.h"
 
 namespace app {
@@ -30,33 +31,36 @@ void Rotate(int (*rotate)()) {
   Display_RefreshImage();
 }
 
-const CommandRows kRows({
-    {kCmdPrintImage, kCmdPrintImage, kStill, [](plat::Window*, unsigned) { ImagePrint_PrintCurrentImage(); }},
-    {kCmdFlipTopToBottom, kCmdFlipTopToBottom, kStill,
-     [](plat::Window*, unsigned) { Flip(&ImageGeometry_FlipTopToBottom); }},
-    {kCmdFlipLeftToRight, kCmdFlipLeftToRight, kStill,
-     [](plat::Window*, unsigned) { Flip(&ImageGeometry_FlipLeftToRight); }},
-    {kCmdRotateClockwise, kCmdRotateClockwise, kStill,
-     [](plat::Window*, unsigned) { Rotate(&ImageGeometry_RotateClockwise); }},
-    {kCmdRotateCounterClockwise, kCmdRotateCounterClockwise, kStill,
-     [](plat::Window*, unsigned) { Rotate(&ImageGeometry_RotateCounterClockwise); }},
-    {kCmdRotateArbitrary, kCmdRotateArbitrary, kStill,
-     [](plat::Window*, unsigned) { Rotate(&ImageGeometry_RotateArbitrary); }},
-    {kCmdResizeImage, kCmdResizeImage, kStill,
-     [](plat::Window*, unsigned) {
-       Undo_SaveImage();
-       ImageGeometry_ResizeImage();
-     }},
-    {kCmdCutout, kCmdCutout, kStill, [](plat::Window*, unsigned) { ImageGeometry_StartCutout(); }},
-    {kCmdMagnify, kCmdMagnify, kStill,
-     [](plat::Window* main, unsigned) {
-       Magnifier_Start(main);
-       plat::SetFocus(main);
-     }},
-    {kCmdPixelViewer, kCmdPixelViewer, {}, [](plat::Window*, unsigned) { PixelViewer_Toggle(); }},
-    {kCmdHorizontalProfile, kCmdHorizontalProfile, kStill, [](plat::Window*, unsigned) { HorizontalProfile_Toggle(); }},
-    {kCmdVerticalProfile, kCmdVerticalProfile, kStill, [](plat::Window*, unsigned) { VerticalProfile_Toggle(); }},
-});
-
 }  // namespace
+
+void ImageTools_RegisterCommands() {
+  App_RegisterCommandRows({
+      {kCmdPrintImage, kCmdPrintImage, kStill, [](plat::Window*, unsigned) { ImagePrint_PrintCurrentImage(); }},
+      {kCmdFlipTopToBottom, kCmdFlipTopToBottom, kStill,
+       [](plat::Window*, unsigned) { Flip(&ImageGeometry_FlipTopToBottom); }},
+      {kCmdFlipLeftToRight, kCmdFlipLeftToRight, kStill,
+       [](plat::Window*, unsigned) { Flip(&ImageGeometry_FlipLeftToRight); }},
+      {kCmdRotateClockwise, kCmdRotateClockwise, kStill,
+       [](plat::Window*, unsigned) { Rotate(&ImageGeometry_RotateClockwise); }},
+      {kCmdRotateCounterClockwise, kCmdRotateCounterClockwise, kStill,
+       [](plat::Window*, unsigned) { Rotate(&ImageGeometry_RotateCounterClockwise); }},
+      {kCmdRotateArbitrary, kCmdRotateArbitrary, kStill,
+       [](plat::Window*, unsigned) { Rotate(&ImageGeometry_RotateArbitrary); }},
+      {kCmdResizeImage, kCmdResizeImage, kStill,
+       [](plat::Window*, unsigned) {
+         Undo_SaveImage();
+         ImageGeometry_ResizeImage();
+       }},
+      {kCmdCutout, kCmdCutout, kStill, [](plat::Window*, unsigned) { ImageGeometry_StartCutout(); }},
+      {kCmdMagnify, kCmdMagnify, kStill,
+       [](plat::Window* main, unsigned) {
+         Magnifier_Start(main);
+         plat::SetFocus(main);
+       }},
+      {kCmdPixelViewer, kCmdPixelViewer, {}, [](plat::Window*, unsigned) { PixelViewer_Toggle(); }},
+      {kCmdHorizontalProfile, kCmdHorizontalProfile, kStill, [](plat::Window*, unsigned) { HorizontalProfile_Toggle(); }},
+      {kCmdVerticalProfile, kCmdVerticalProfile, kStill, [](plat::Window*, unsigned) { VerticalProfile_Toggle(); }},
+  });
+}
+
 }  // namespace app

@@ -4,6 +4,7 @@
 namespace app {
 
 void ImageTools_Register() {
+  ImageTools_RegisterCommands();
   HorizontalProfile_RegisterOverlayRow();
   ImageGeometry_RegisterOverlayRow();
   Magnifier_RegisterOverlayRow();

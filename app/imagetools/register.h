@@ -9,6 +9,7 @@ namespace app {
 void ImageTools_Register();
 
 // What ImageTools_Register calls, one function per file that registers.
+void ImageTools_RegisterCommands();  // imagetools/commands.cpp
 void HorizontalProfile_RegisterOverlayRow();  // imagetools/horizontal_profile.cpp
 void ImageGeometry_RegisterOverlayRow();  // imagetools/image_geometry.cpp
 void Magnifier_RegisterOverlayRow();  // imagetools/magnifier.cpp

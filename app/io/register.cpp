@@ -8,6 +8,7 @@
 namespace app {
 
 void Io_Register() {
+  Io_RegisterCommands();
   IOMonitoring_RegisterSwitchQuery();
   IOMonitoring_RegisterSheetUnitsListener();
   CCI_RegisterCarryoverWindow();

@@ -9,6 +9,7 @@ namespace app {
 void Io_Register();
 
 // What Io_Register calls, one function per file that registers.
+void Io_RegisterCommands();  // io/commands.cpp
 void IOMonitoring_RegisterSwitchQuery();  // io/io_monitoring.cpp
 void IOMonitoring_RegisterSheetUnitsListener();  // io/monitoring_sheet.cpp
 

@@ -4,6 +4,7 @@
 namespace app {
 
 void Measure_Register() {
+  Measure_RegisterCommands();
   Measure_RegisterDdeHooks();
   Measure_RegisterDistortionCalibrationHooks();
   Measure_RegisterLaserHooks();

@@ -9,6 +9,7 @@ namespace app {
 void Measure_Register();
 
 // What Measure_Register calls, one function per file that registers.
+void Measure_RegisterCommands();  // measure/commands.cpp
 void Measure_RegisterDdeHooks();  // measure/dde_hooks.cpp
 void Measure_RegisterDistortionCalibrationHooks();  // measure/engine.cpp
 void Measure_RegisterLaserHooks();  // measure/laser_locators.cpp

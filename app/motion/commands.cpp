@@ -8,28 +8,29 @@
 #include "motion/motorized_optics.h"
 #include "motion/multi_mag.h"
 #include "motion/parcentrality.h"
+#include "motion/register.h"
 #include "motion/settings_dialog.h"
 
 namespace app {
-namespace {
 
-const CommandRows kRows({
-    {kCmdMotionSettings, kCmdMotionSettings,
-     {ProgramStoppedOrPaused.Saying("You must first stop the program\nto modify the Motion Control settings."), Password(0)},
-     [](plat::Window* main, unsigned) { MotionControl_OpenSettingsDialog(main); }},
-    {kCmdParcentrality, kCmdParcentrality, {ProgramStoppedOrPaused, NotAutoFocusing, Password(0), StopsLiveVideo},
-     [](plat::Window*, unsigned) { MultiMagParcentrality_OpenSetup(); }},
-    {kCmdZoomFocus, kCmdZoomFocus,
-     {ProgramStoppedOrPaused.Saying(kStopTheProgramFirst), Only([] { return MotorizedOptics_IsConfigured() != 0; }),
-      OperatorPermits},
-     [](plat::Window* main, unsigned) { MotorizedOptics_ToggleWindow(App_Instance(), main); }},
-    {kCmdMultiMag, kCmdMultiMag, {Password(0)}, [](plat::Window*, unsigned) { MultiMag_ToggleWindow(); }},
-    {kCmdStageMap2D, kCmdStageMap2D, {Password(0)},
-     [](plat::Window* main, unsigned) { MotionControl_OpenStageMap2DDialog(main); }},
-    {kCmdMotionControl, kCmdMotionControl, {Only([] { return MotionControl_IsPresent() != 0; }), OperatorPermits},
-     [](plat::Window* main, unsigned) { MotionControl_ToggleWindow(App_Instance(), main); }},
-    {kCmdMotionToolbox, kCmdMotionToolbox, {}, [](plat::Window*, unsigned) { MotionToolbox_ToggleWindow(); }},
-});
+void Motion_RegisterCommands() {
+  App_RegisterCommandRows({
+      {kCmdMotionSettings, kCmdMotionSettings,
+       {ProgramStoppedOrPaused.Saying("You must first stop the program\nto modify the Motion Control settings."), Password(0)},
+       [](plat::Window* main, unsigned) { MotionControl_OpenSettingsDialog(main); }},
+      {kCmdParcentrality, kCmdParcentrality, {ProgramStoppedOrPaused, NotAutoFocusing, Password(0), StopsLiveVideo},
+       [](plat::Window*, unsigned) { MultiMagParcentrality_OpenSetup(); }},
+      {kCmdZoomFocus, kCmdZoomFocus,
+       {ProgramStoppedOrPaused.Saying(kStopTheProgramFirst), Only([] { return MotorizedOptics_IsConfigured() != 0; }),
+        OperatorPermits},
+       [](plat::Window* main, unsigned) { MotorizedOptics_ToggleWindow(App_Instance(), main); }},
+      {kCmdMultiMag, kCmdMultiMag, {Password(0)}, [](plat::Window*, unsigned) { MultiMag_ToggleWindow(); }},
+      {kCmdStageMap2D, kCmdStageMap2D, {Password(0)},
+       [](plat::Window* main, unsigned) { MotionControl_OpenStageMap2DDialog(main); }},
+      {kCmdMotionControl, kCmdMotionControl, {Only([] { return MotionControl_IsPresent() != 0; }), OperatorPermits},
+       [](plat::Window* main, unsigned) { MotionControl_ToggleWindow(App_Instance(), main); }},
+      {kCmdMotionToolbox, kCmdMotionToolbox, {}, [](plat::Window*, unsigned) { MotionToolbox_ToggleWindow(); }},
+  });
+}
 
-}  // namespace
 }  // namespace app

@@ -9,6 +9,7 @@
 namespace app {
 
 void Motion_Register() {
+  Motion_RegisterCommands();
   MotionControl_RegisterWindowUnitsListener();
   MultiMagParcentrality_RegisterOverlayRow();
   MultiMagParcentrality_RegisterSetupOverlayRow();

@@ -9,6 +9,7 @@ namespace app {
 void Motion_Register();
 
 // What Motion_Register calls, one function per file that registers.
+void Motion_RegisterCommands();  // motion/commands.cpp
 void MotionControl_RegisterWindowUnitsListener();  // motion/control_window.cpp
 void MultiMagParcentrality_RegisterOverlayRow();  // motion/parcentrality.cpp
 void MultiMagParcentrality_RegisterSetupOverlayRow();  // motion/parcentrality_setup.cpp

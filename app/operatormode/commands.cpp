@@ -2,14 +2,15 @@
 #include "common/commands.h"
 #include "operatormode/ids.h"
 #include "operatormode/operatormode.h"
+#include "operatormode/register.h"
 
 namespace app {
-namespace {
 
-const CommandRows kRows({
-    {kCmdOperatorModeSetup, kCmdOperatorModeSetup, {Password(0)},
-     [](plat::Window* main, unsigned) { OperatorMode_ShowSetupDialog(main); }},
-});
+void OperatorMode_RegisterCommands() {
+  App_RegisterCommandRows({
+      {kCmdOperatorModeSetup, kCmdOperatorModeSetup, {Password(0)},
+       [](plat::Window* main, unsigned) { OperatorMode_ShowSetupDialog(main); }},
+  });
+}
 
-}  // namespace
 }  // namespace app

@@ -4,6 +4,7 @@
 namespace app {
 
 void OperatorMode_Register() {
+  OperatorMode_RegisterCommands();
   OperatorMode_RegisterStatusBoxPermissions();
 }
 

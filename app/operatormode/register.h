@@ -9,6 +9,7 @@ namespace app {
 void OperatorMode_Register();
 
 // What OperatorMode_Register calls, one function per file that registers.
+void OperatorMode_RegisterCommands();  // operatormode/commands.cpp
 void OperatorMode_RegisterStatusBoxPermissions();  // operatormode/operatormode.cpp
 
 }  // namespace app

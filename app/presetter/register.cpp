@@ -6,6 +6,7 @@
 namespace app {
 
 void Presetter_Register() {
+  Presetter_RegisterCommands();
   QNPS_RegisterToolShapeRow();
   QNPS_RegisterUnitsListener();
   QNPS_RegisterToolsetButtons();

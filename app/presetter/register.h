@@ -9,6 +9,7 @@ namespace app {
 void Presetter_Register();
 
 // What Presetter_Register calls, one function per file that registers.
+void Presetter_RegisterCommands();  // presetter/commands.cpp
 void QNPS_RegisterToolShapeRow();  // presetter/get_tool_shape_window.cpp
 void QNPS_RegisterUnitsListener();  // presetter/startup.cpp
 void QNPS_RegisterToolsetButtons();  // presetter/toolset_buttons.cpp

@@ -6,6 +6,7 @@
 namespace app {
 
 void Runtime_Register() {
+  Runtime_RegisterCommands();
   ProgTbx_RegisterRuntimeHooks();
 }
 

@@ -8,4 +8,7 @@ namespace app {
 
 void Runtime_Register();
 
+// What Runtime_Register calls, one function per file that registers.
+void Runtime_RegisterCommands();  // runtime/commands.cpp
+
 }  // namespace app

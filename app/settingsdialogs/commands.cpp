@@ -7,17 +7,18 @@
 #include "settings/ui_customisation.h"
 #include "settings/units.h"
 #include "settingsdialogs/dialogs.h"
+#include "settingsdialogs/register.h"
 
 namespace app {
-namespace {
 
-const CommandRows kRows({
-    {kCmdUiCustomisation, kCmdUiCustomisation, {Password(0)}, [](plat::Window* main, unsigned) { UiCustomisation_ShowDialog(main); }},
-    {kCmdUnits, kCmdUnits, {LiveVideoOff, ProgramStopped, NotAutoFocusing}, [](plat::Window*, unsigned) { Units_ShowSettingsDialog(); }},
-    {kCmdSnapMode, kCmdSnapMode, {ProgramStoppedOrPaused}, [](plat::Window* main, unsigned) { SnapMode_ShowDialog(main); }},
-    {kCmdGeneralPreferences, kCmdGeneralPreferences, {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing, Password(0)},
-     [](plat::Window* main, unsigned) { GeneralPreferences_ShowDialog(App_Instance(), main); }},
-});
+void SettingsDialogs_RegisterCommands() {
+  App_RegisterCommandRows({
+      {kCmdUiCustomisation, kCmdUiCustomisation, {Password(0)}, [](plat::Window* main, unsigned) { UiCustomisation_ShowDialog(main); }},
+      {kCmdUnits, kCmdUnits, {LiveVideoOff, ProgramStopped, NotAutoFocusing}, [](plat::Window*, unsigned) { Units_ShowSettingsDialog(); }},
+      {kCmdSnapMode, kCmdSnapMode, {ProgramStoppedOrPaused}, [](plat::Window* main, unsigned) { SnapMode_ShowDialog(main); }},
+      {kCmdGeneralPreferences, kCmdGeneralPreferences, {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing, Password(0)},
+       [](plat::Window* main, unsigned) { GeneralPreferences_ShowDialog(App_Instance(), main); }},
+  });
+}
 
-}  // namespace
 }  // namespace app

@@ -1,14 +1,15 @@
 // The menu commands of the status box: guards and actions.
 #include "common/commands.h"
 #include "statusbox/ids.h"
+#include "statusbox/register.h"
 #include "statusbox/statusbox.h"
 
 namespace app {
-namespace {
 
-const CommandRows kRows({
-    {kCmdStatusBox, kCmdStatusBox, {OperatorPermits}, [](plat::Window*, unsigned) { StatusBox_TogglePopOut(); }},
-});
+void StatusBox_RegisterCommands() {
+  App_RegisterCommandRows({
+      {kCmdStatusBox, kCmdStatusBox, {OperatorPermits}, [](plat::Window*, unsigned) { StatusBox_TogglePopOut(); }},
+  });
+}
 
-}  // namespace
 }  // namespace app

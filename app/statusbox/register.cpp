@@ -4,6 +4,7 @@
 namespace app {
 
 void StatusBox_Register() {
+  StatusBox_RegisterCommands();
   StatusBox_RegisterSink();
 }
 

@@ -9,6 +9,7 @@ namespace app {
 void StatusBox_Register();
 
 // What StatusBox_Register calls, one function per file that registers.
+void StatusBox_RegisterCommands();  // statusbox/commands.cpp
 void StatusBox_RegisterSink();  // statusbox/statusbox.cpp
 
 }  // namespace app

@@ -7,6 +7,7 @@
 namespace app {
 
 void ToolWindows_Register() {
+  ToolWindows_RegisterCommands();
   CoordinateToolbox_RegisterDisplayHooks();
   CountingAndSizing_RegisterOverlayRow();
   ExtendedQuickSave_RegisterCarryoverWindow();

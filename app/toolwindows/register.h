@@ -9,6 +9,7 @@ namespace app {
 void ToolWindows_Register();
 
 // What ToolWindows_Register calls, one function per file that registers.
+void ToolWindows_RegisterCommands();  // toolwindows/commands.cpp
 void CoordinateToolbox_RegisterDisplayHooks();  // toolwindows/coordinate_toolbox.cpp
 void CountingAndSizing_RegisterOverlayRow();  // toolwindows/counting_and_sizing.cpp
 void ExtendedQuickSave_RegisterCarryoverWindow();  // toolwindows/extended_quick_save.cpp

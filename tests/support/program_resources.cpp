@@ -7,13 +7,16 @@
 // among what the executable needs whatever the linker's as-needed default.
 #include <gtest/gtest.h>
 
+#include "acquisition/register.h"
 #include "apf/register.h"
 #include "cad/register.h"
 #include "calibration/register.h"
 #include "correction/register.h"
 #include "datagroups/register.h"
+#include "display/register.h"
 #include "frame/resources.h"
 #include "generalsteps/register.h"
+#include "imagecmds/register.h"
 #include "imagesteps/register.h"
 #include "imagetools/register.h"
 #include "io/register.h"
@@ -23,6 +26,9 @@
 #include "operatormode/register.h"
 #include "presetter/register.h"
 #include "runtime/register.h"
+#include "security/register.h"
+#include "settingsdialogs/register.h"
+#include "setupfiles/register.h"
 #include "statusbox/register.h"
 #include "toolwindows/register.h"
 #include "variables/register.h"
@@ -33,11 +39,16 @@ class ProgramResources : public ::testing::Environment {
  public:
   void SetUp() override {
     app::App_RegisterResources();
+    app::Security_Register();
     app::StatusBox_Register();
+    app::Display_Register();
     app::OperatorMode_Register();
+    app::ImageCmds_Register();
     app::ImageTools_Register();
     app::Calibration_Register();
+    app::Acquisition_Register();
     app::Io_Register();
+    app::SettingsDialogs_Register();
     app::Motion_Register();
     app::Correction_Register();
     app::Variables_Register();
@@ -51,6 +62,7 @@ class ProgramResources : public ::testing::Environment {
     app::GeneralSteps_Register();
     app::ImageSteps_Register();
     app::Presetter_Register();
+    app::SetupFiles_Register();
   }
 };
 

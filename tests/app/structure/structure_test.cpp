@@ -19,6 +19,7 @@
 #include "common/commands.h"
 #include "common/messages.h"
 #include "folder_table.h"
+#include "frame/hooks.h"
 #include "frame/resources.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +98,7 @@ TEST(ProgramStructure, TheRuntimeReachesNoStepKind) {
 }
 
 TEST(ProgramStructure, EveryMenuCommandAndAcceleratorHasOneRow) {
+  app::App_RegisterHooks();
   std::vector<unsigned> menu;
   MenuCommands(app::App_MenuLayout(), &menu);
   ASSERT_GT(menu.size(), 100u);
@@ -105,7 +107,14 @@ TEST(ProgramStructure, EveryMenuCommandAndAcceleratorHasOneRow) {
     EXPECT_NE(app::App_FindCommandRow(e.command), nullptr) << "accelerator command " << e.command;
 }
 
+// Rows of start-up, the frame's included, never overlap, so the order in
+// which the folders register them decides no command; registering again
+// adds none.
 TEST(ProgramStructure, IdsAcceleratorsAndPrivateMessagesAreUnique) {
+  app::App_RegisterHooks();
+  const size_t registered = app::App_CommandRows().size();
+  app::App_RegisterHooks();
+  EXPECT_EQ(app::App_CommandRows().size(), registered);
   EXPECT_EQ(OverlappingRows(app::App_CommandRows()), std::vector<std::string>{});
   EXPECT_EQ(DuplicateAccelerators(app::App_StandardAccelerators()), std::vector<std::string>{});
   EXPECT_EQ(Duplicates({std::begin(app::kPrivateMessages), std::end(app::kPrivateMessages)}), std::vector<unsigned>{});
@@ -115,6 +124,49 @@ TEST(ProgramStructure, IdsAcceleratorsAndPrivateMessagesAreUnique) {
   EXPECT_EQ(OverlappingRows(rows), std::vector<std::string>{"10 and 20"});
   EXPECT_EQ(DuplicateAccelerators({{0, 17, 1}, {1, 17, 2}, {0, 17, 3}}), std::vector<std::string>{"key 17"});
   EXPECT_EQ(Duplicates({1028, 1029, 1028}), std::vector<unsigned>{1028});
+}
+
+namespace {
+
+// The folders whose registration functions ("X_Register();") `text` calls,
+// in the order of the calls, each named by `owners` (function to folder),
+// or by the function where no folder declares it.
+std::vector<std::string> FoldersRegistered(const std::string& text, const std::map<std::string, std::string>& owners) {
+  const std::regex call(R"(\b(\w+_Register)\(\);)");
+  std::vector<std::string> out;
+  for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+    const auto owner = owners.find((*it)[1].str());
+    out.push_back(owner == owners.end() ? (*it)[1].str() : owner->second);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Start-up calls every folder's registration function once, in the order of
+// the folder table, the frame's last; the tests' environment calls the same
+// but the frame's. A folder left out would lose its menu commands and hooks.
+TEST(ProgramStructure, StartUpRegistersEveryFolderInTheTablesOrder) {
+  const std::regex declaration(R"(\bvoid (\w+_Register)\(\);)");
+  std::map<std::string, std::string> owners;
+  std::vector<std::string> folders;
+  for (const structure::FolderRow& row : FolderTable()) {
+    const std::string header = ReadAll(kSource / "app" / row.folder / "register.h");
+    std::smatch m;
+    if (!std::regex_search(header, m, declaration)) continue;
+    owners[m[1].str()] = row.folder;
+    folders.push_back(row.folder);
+  }
+  ASSERT_GT(folders.size(), 20u);
+  ASSERT_EQ(folders.back(), "frame");
+  EXPECT_EQ(FoldersRegistered(ReadAll(kSource / "app/frame/hooks.cpp"), owners), folders);
+  folders.pop_back();
+  EXPECT_EQ(FoldersRegistered(ReadAll(kSource / "tests/support/program_resources.cpp"), owners), folders);
+
+  // Fed calls out of order and one no folder declares, the check names them.
+  EXPECT_EQ(FoldersRegistered("  B_Register();\n  app::A_Register();\n  C_RegisterX();\n  D_Register();\n",
+                              {{"A_Register", "a"}, {"B_Register", "b"}}),
+            (std::vector<std::string>{"b", "a", "D_Register"}));
 }
 
 // Every call lands in the subsystem that owns it: no body stands in for an
