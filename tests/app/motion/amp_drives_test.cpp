@@ -445,8 +445,9 @@ TEST_F(AmpDrives, OptimizeForSpeedInARunSendsArrivedAxesNoFurtherMove) {
     int runState;
     size_t xMoves;
   };
-  // Y's board counts, creeping a micrometre at a time far short of 1 mm:
-  // a board that reads, on an axis that falls short.
+  // Y's board counts, creeping a micrometre a millisecond far short of its
+  // target of 100 mm, however slowly a loaded machine runs the iterations: a
+  // board that reads, on an axis that falls short.
   std::atomic<bool> creeping{true};
   std::thread creep([&] {
     for (int32_t k = 0; creeping.load(); ++k) {
@@ -460,7 +461,7 @@ TEST_F(AmpDrives, OptimizeForSpeedInARunSendsArrivedAxesNoFurtherMove) {
     SetCount(0, 1000);  // 1.0 mm
     const size_t mark = peer.Lines().size();
     int32_t flags[kAmpDriveCount] = {1, 1};
-    const float targets[kAmpDriveCount] = {1.0f, 1.0f};
+    const float targets[kAmpDriveCount] = {1.0f, 100.0f};
     const int32_t corrections[kAmpDriveCount] = {1, 1};
     MotionControl_AmpAllAxisGoTo(main, flags, targets, corrections);
     EXPECT_EQ(Starting(Commands(peer, 0, mark), "FL").size(), c.xMoves) << c.optimize << " " << c.runState;
