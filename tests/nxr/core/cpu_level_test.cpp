@@ -30,7 +30,9 @@ TEST(CpuLevelNames, OnlyTheThreeLevelsParse) {
   for (const auto& c : kCases) {
     CpuLevel level = CpuLevel::kAvx512;
     EXPECT_EQ(nxr::ParseCpuLevel(c.text, &level), c.parses) << '"' << c.text << '"';
-    if (c.parses) EXPECT_EQ(level, c.level) << c.text;
+    if (c.parses) {
+      EXPECT_EQ(level, c.level) << c.text;
+    }
   }
   EXPECT_FALSE(nxr::ParseCpuLevel(nullptr, nullptr));
 }
@@ -77,7 +79,9 @@ TEST(CpuCap, EachCapNarrowsTheLevelToWhatTheProcessorHasWithinIt) {
     const std::string out = Probe(name);
     EXPECT_NE(out.find(std::string("level=") + nxr::CpuLevelName(expected) + " "), std::string::npos) << name << ":\n" << out;
     EXPECT_NE(out.find(std::string("avx2=") + (expected >= CpuLevel::kAvx2 ? "1" : "0")), std::string::npos) << out;
-    if (expected < CpuLevel::kAvx512) EXPECT_NE(out.find("avx512bw=0"), std::string::npos) << out;
+    if (expected < CpuLevel::kAvx512) {
+      EXPECT_NE(out.find("avx512bw=0"), std::string::npos) << out;
+    }
     EXPECT_NE(out.find("init=0 error=none"), std::string::npos) << out;
   }
 }
